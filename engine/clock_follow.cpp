@@ -12,6 +12,7 @@
 #include "engine/time_conversion.h"
 #include "host/kernel/arith.h"
 #include "song/edit_lock.h"
+#include "song/engine_song_scope.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
 
@@ -186,6 +187,7 @@ void FeedClockTrend(int32_t value) {
 void ClockMessageIn(uint8_t status, int32_t position) {
   SongPtr song = PlayingSong();
   if (!song) return;
+  EngineSongScope current(song);  // the input thread works in the song it plays
   if (TakeClockFollower()) {
     if (TryEnterSongForInput(song)) {
       if (IsSong(song)) {

@@ -7,6 +7,7 @@
 #include "engine/transport_operations.h"
 #include "host/mm/midi_faults.h"
 #include "platform/alerts.h"
+#include "platform/notices.h"
 #include "platform/main_loop.h"
 #include "platform/preferences_windows.h"
 #include "platform/text.h"
@@ -60,7 +61,9 @@ void MidiErrorCode() {
       Alert(1, kMidiOutErrorAlert);
       break;
     case host::kMidiErrorJackServerGone:
-      Alert(1, Text(kJackServerGoneText));
+      // A notice: the ports come back by themselves, and nothing waits for
+      // the user to have read it.
+      Notice(Text(kJackServerGoneText));
       break;
     default:
       break;

@@ -5,12 +5,14 @@
 #include "engine/engine_clock.h"
 #include "engine/clock_follow.h"
 #include "engine/engine_commands.h"
+#include "engine/event_player.h"
 #include "engine/input_ring.h"
 #include "engine/metronome.h"
 #include "engine/mtc_follow.h"
 #include "engine/playback_neighbours.h"
 #include "engine/sequencer_input.h"
 #include "song/edit_lock.h"
+#include "song/engine_song_scope.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
 
@@ -59,6 +61,9 @@ void ClockTimerTick() {
   SongPtr song = PlayingSong();
   if (!IsSong(song)) return;
   if (tickNesting.fetch_add(1, std::memory_order_acq_rel) + 1 == 0) {
+    // The tick works in the song it plays, whatever block the user
+    // interface has made current meanwhile.
+    EngineSongScope current(song);
     TickEntry entry = TryEnterSongForTick(song);
     bool inside = entry != TickEntry::kRefused;
     if (!inside) refusedTicks.fetch_add(1, std::memory_order_relaxed);
@@ -77,6 +82,7 @@ void ClockTimerTick() {
 }
 
 void StartEngineTick() {
+  PrepareEventCopies();
   StartPlayNodes();
   StartOutputRouting();
   tickNesting.store(-1, std::memory_order_relaxed);

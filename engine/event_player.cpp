@@ -19,6 +19,7 @@
 #include "engine/sound_card_names.h"
 #include "engine/tempo_map.h"
 #include "engine/time_conversion.h"
+#include "host/mem/address_space.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/sequence_header.h"
@@ -33,26 +34,91 @@ constexpr int32_t kMaxLength = 0x7EF10000;
 constexpr int kLegatoCells = 38;
 constexpr int32_t kLegatoLimit = 0x1E0000;
 
-// The event's cells as the player changes them, put back on leaving.
-class SavedCells {
+// The engine's working copies of the events it changes before it hands
+// them on (a note's key, velocity and length, a program change made a bank
+// select): the song's cells are never written while they play, so the user
+// interface may read them outside the edit lock.  A copy holds the event's
+// first one or two cells and an end cell, in the 32-bit space (the routing
+// takes addresses); each thread that plays takes a row of them, one a
+// nesting level.  The rows are made once, on the user-interface thread
+// (PrepareEventCopies); a thread that finds none free changes the cells in
+// place and puts them back, as before.
+constexpr int kCopyRows = 16;
+constexpr int kCopyLevels = 8;
+constexpr uint32_t kWorkCopyBytes = 3 * kEventCellSize;
+std::atomic<host::Addr32> copyRows{0};
+std::atomic<uint32_t> rowsTaken{0};  // a bit a row
+
+// The row of the calling thread, let go when the thread ends.
+struct CopyRow {
+  int row = -1;
+  int depth = 0;
+  ~CopyRow() {
+    if (row >= 0) rowsTaken.fetch_and(~(uint32_t{1} << row), std::memory_order_acq_rel);
+  }
+  bool Take() {
+    if (row >= 0) return true;
+    uint32_t taken = rowsTaken.load(std::memory_order_acquire);
+    for (int r = 0; r < kCopyRows; ++r) {
+      const uint32_t bit = uint32_t{1} << r;
+      if (taken & bit) continue;
+      if (rowsTaken.compare_exchange_strong(taken, taken | bit, std::memory_order_acq_rel)) {
+        row = r;
+        return true;
+      }
+      r = -1;  // taken changed: look again from the start
+    }
+    return false;
+  }
+};
+thread_local CopyRow copyRow;
+
+// The event the player changes: a working copy when one is to be had,
+// else the event itself, whose cells are put back on leaving.
+class WorkingEvent {
  public:
-  explicit SavedCells(host::Addr32 event, bool second)
-      : cell_(event), word_(cell_.Word()), data_(cell_.Data()), second_(second) {
-    if (second_) length_ = cell_.Next(1).Word();
+  // `copyable` false: the event runs on in cells a copy does not hold (a
+  // SysEx): it is changed in place.
+  WorkingEvent(host::Addr32 event, bool second, bool copyable = true) : event_(event), second_(second) {
+    EventCellRef from(event);
+    const host::Addr32 rows = copyRows.load(std::memory_order_acquire);
+    if (copyable && rows && copyRow.depth < kCopyLevels && copyRow.Take()) {
+      at_ = rows + static_cast<uint32_t>(copyRow.row * kCopyLevels + copyRow.depth) * kWorkCopyBytes;
+      ++copyRow.depth;
+      copied_ = true;
+      EventCellRef to(at_);
+      to.Set(from.Word(), from.Data());
+      if (second) to.Next(1).Set(from.Next(1).Word(), from.Next(1).Data());
+      to.Next(second ? 2 : 1).Set(0x7FFFFFFFu, 0);
+      return;
+    }
+    at_ = event;
+    word_ = from.Word();
+    data_ = from.Data();
+    if (second) length_ = from.Next(1).Word();
   }
-  ~SavedCells() {
-    cell_.SetWord(word_);
-    cell_.SetData(data_);
-    if (second_) cell_.Next(1).SetWord(length_);
+  ~WorkingEvent() {
+    if (copied_) {
+      --copyRow.depth;
+      return;
+    }
+    EventCellRef cell(event_);
+    cell.SetWord(word_);
+    cell.SetData(data_);
+    if (second_) cell.Next(1).SetWord(length_);
   }
-  SavedCells(const SavedCells&) = delete;
-  SavedCells& operator=(const SavedCells&) = delete;
+  WorkingEvent(const WorkingEvent&) = delete;
+  WorkingEvent& operator=(const WorkingEvent&) = delete;
+
+  host::Addr32 Address() const { return at_; }
 
  private:
-  EventCellRef cell_;
-  uint32_t word_;
-  uint16_t data_;
+  host::Addr32 event_;
+  host::Addr32 at_ = 0;
   bool second_;
+  bool copied_ = false;
+  uint32_t word_ = 0;
+  uint16_t data_ = 0;
   uint32_t length_ = 0;
 };
 
@@ -82,11 +148,12 @@ host::Addr32 ListEndOf(const PlayNode* node, host::Addr32 event) {
 }
 
 void PlayNote(host::Addr32 event, host::Addr32 object, PlayNode* node) {
-  EventCellRef cell(event);
   host::Addr32 listEnd = ListEndOf(node, event);
-  bool hasLength = event + 2 * kEventCellSize <= listEnd && IsContinuationWord(cell.Next(1).Word());
-  if (hasLength && static_cast<uint8_t>(cell.Next(1).Word()) == kSkippedNoteMark) return;
-  SavedCells saved(event, hasLength);
+  const EventCellRef original(event);
+  bool hasLength = event + 2 * kEventCellSize <= listEnd && IsContinuationWord(original.Next(1).Word());
+  if (hasLength && static_cast<uint8_t>(original.Next(1).Word()) == kSkippedNoteMark) return;
+  WorkingEvent working(event, hasLength);
+  EventCellRef cell(working.Address());
   NodeParameters p = ParametersOf(node);
   uint8_t status = cell.Status();
   uint16_t data = cell.Data();
@@ -109,12 +176,13 @@ void PlayNote(host::Addr32 event, host::Addr32 object, PlayNode* node) {
     uint32_t negated = static_cast<uint32_t>(-static_cast<int32_t>(length));
     cell.Next(1).SetWord((lengthWord & 0x800000FFu) | (negated & 0x7FFFFF00u));
   }
-  RouteThrough(event, object, node);
+  RouteThrough(working.Address(), object, node);
 }
 
-void PlayProgramWithBank(host::Addr32 event, host::Addr32 object, PlayNode* node) {
+void PlayProgramWithBank(host::Addr32 original, host::Addr32 object, PlayNode* node) {
+  WorkingEvent working(original, false);
+  const host::Addr32 event = working.Address();
   EventCellRef cell(event);
-  SavedCells saved(event, false);
   uint16_t data = cell.Data();
   int bank = Data1OfWord(data) - 1;
   int program = Data2OfWord(data) & 0x7F;
@@ -184,6 +252,11 @@ void PlayMeta(host::Addr32 event, host::Addr32 object, PlayNode* node) {
 }
 
 }  // namespace
+
+void PrepareEventCopies() {
+  if (copyRows.load(std::memory_order_acquire)) return;
+  copyRows.store(host::SpaceAlloc(kCopyRows * kCopyLevels * kWorkCopyBytes, true), std::memory_order_release);
+}
 
 int Dynamics(int v, int mode) {
   switch (mode) {
@@ -278,12 +351,14 @@ int32_t GateTime(int32_t length, host::Addr32 event, int mode, host::Addr32 list
 }
 
 void PlayAndMonitor(host::Addr32 event, host::Addr32 object, PlayNode* node) {
-  EventCellRef c(event);
+  const host::Addr32 listEnd = ListEndOf(node, event);
+  const bool runsOn = event + 2 * kEventCellSize <= listEnd && IsContinuationWord(EventCellRef(event).Next(1).Word());
+  WorkingEvent working(event, false, !runsOn);
+  EventCellRef c(working.Address());
   uint16_t data = c.Data();
   WriteMonitorEntry(LaunchOf(node), c.Status(), Data1OfWord(data), static_cast<uint8_t>(data & 0x7F));
   c.SetData(data & 0x7F7F);
-  RouteThrough(event, object, node);
-  c.SetData(data);
+  RouteThrough(working.Address(), object, node);
 }
 
 host::Addr32 PlayEvent(host::Addr32 event, host::Addr32 object, PlayNode* node, int32_t limit) {

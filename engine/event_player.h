@@ -5,8 +5,11 @@
 // program change with a bank into bank-select messages and acts on the
 // engine's own events: cycle events, launches (which open child nodes),
 // tempo events and meta commands.  Everything else goes unchanged to the
-// node's destination object.  The event is changed in place while it is
-// routed and restored before the player returns.
+// node's destination object.  What the player changes of an event it
+// changes in a working copy it routes (the song's cells stay as they are,
+// so that the user interface reads them without the edit lock); only when
+// no copy is to be had is the event changed in place and restored before
+// the player returns.
 //
 // Every routine here runs on the timer thread (node play, engine commands)
 // and never allocates, waits or shows an alert.
@@ -30,8 +33,12 @@ int Dynamics(int velocity, int mode);
 int32_t GateTime(int32_t length, host::Addr32 event, int mode, host::Addr32 listEnd);
 
 // Writes the monitor entry and routes the event with its data bytes masked
-// to 7 bits; restores them.
+// to 7 bits (in a working copy).
 void PlayAndMonitor(host::Addr32 event, host::Addr32 object, PlayNode* node);
+
+// Makes the working copies, once (user-interface thread, before the engine
+// plays).
+void PrepareEventCopies();
 
 // The engine's special events.
 void CycleEvent(host::Addr32 event, host::Addr32 listEnd);

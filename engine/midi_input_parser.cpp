@@ -10,6 +10,7 @@
 #include "engine/mtc_follow.h"
 #include "engine/sequencer_input.h"
 #include "song/edit_lock.h"
+#include "song/engine_song_scope.h"
 #include "song/event_cell.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
@@ -32,6 +33,7 @@ std::atomic<int32_t> parserLastPosition{0};
 int32_t ParserStampPosition() {
   SongPtr song = PlayingSong();
   if (!song) return 0;
+  EngineSongScope current(song);  // the input thread works in the song it plays
   if (TryEnterSongForInput(song)) {
     if (IsSong(song)) {
       ReadEngineClock(song);

@@ -9,6 +9,7 @@
 #include "engine/play_nodes.h"
 #include "engine/time_conversion.h"
 #include "song/edit_lock.h"
+#include "song/engine_song_scope.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
 
@@ -72,6 +73,7 @@ int MtcTimeByteOf(int piece) { return 3 - piece / 2; }
 // False when the song was locked (the next cycle tries again).
 bool LockOnMtcCycle() {
   SongPtr song = PlayingSong();
+  EngineSongScope current(song);  // the input thread works in the song it plays
   if (!song || !TryEnterSongForInput(song)) return false;
   if (IsSong(song)) {
     mtcLockState.store(kMtcLocked, std::memory_order_release);
@@ -111,6 +113,7 @@ void SearchingMtcPiece(int piece, uint8_t nibble) {
 
 void LockedMtcPiece(int piece) {
   SongPtr song = PlayingSong();
+  EngineSongScope current(song);  // the input thread works in the song it plays
   if (song && TryEnterSongForInput(song)) {
     if (IsSong(song)) {
       SongHeaderRef h(song);

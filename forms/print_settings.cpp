@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "forms/print_job.h"
@@ -97,6 +98,15 @@ bool FetchDefaultPrinter(host::PAGESETUPDLGA* record) {
   const bool ok = RunPageSetupDialog(record);
   record->Flags &= ~kReturnDefault;
   return ok;
+}
+
+// When a dialog refused the song's printer because it is not installed:
+// says so, naming it, before the dialog opens again on another printer
+// (never printing elsewhere than where the dialog shows without a word).
+void SayWhenPrinterGone(host::HGLOBAL devNames) {
+  if (host::CommDlgExtendedError() != host::PDERR_PRINTERNOTFOUND) return;
+  const std::string name = host::PrinterNameOf(devNames);
+  if (!name.empty()) FormatAlert(1, kPrinterGoneAlert, name.c_str());
 }
 
 // The page setup record and the print record with its handles taken from
@@ -238,6 +248,7 @@ int32_t PageSetup(Document* document) {
   if (!ok) {
     // The printer stored is gone (or the request was refused): the default
     // printer, and the dialog once more.
+    SayWhenPrinterGone(setup->hDevNames);
     ok = FetchDefaultPrinter(&*setup);
     if (ok) {
       setup->Flags |= kPageSetupDialogFlags;
@@ -267,6 +278,7 @@ void Print(Document* document) {
   print->Flags = kPrintDialogFlags | (print->Flags & host::PD_COLLATE);
   bool ok = host::PrintDlgA(&*print) != 0;
   if (!ok && host::CommDlgExtendedError() != 0) {
+    SayWhenPrinterGone(print->hDevNames);
     FreePrinterBlock(print->hDevMode);
     FreePrinterBlock(print->hDevNames);
     print->Flags = kReturnDefaultQuietly;

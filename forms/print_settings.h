@@ -23,6 +23,10 @@ struct Document;
 
 // The alert both dialogs show when no printer can be had.
 inline constexpr char kNoPrinterAlert[] = "[1][No Printer available.][Cancel]";
+// The alert both dialogs show before they open on the default printer
+// because the song's printer is not there (a CUPS queue removed, CUPS not
+// running): '&' is its name.
+inline constexpr char kPrinterGoneAlert[] = "[1][The printer \"&\" is not there.|Choose the printer to print on.][OK]";
 
 // 1 when the two records exist in the current song or could be made.
 int EnsurePrintBlocks();

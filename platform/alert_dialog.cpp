@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 
 #include "host/gdi/font.h"
 #include "host/gdi/icon.h"
@@ -13,6 +14,7 @@
 #include "host/user/activation.h"
 #include "host/user/control_constants.h"
 #include "host/user/dialog_manager.h"
+#include "host/user/messages.h"
 #include "host/user/metrics.h"
 #include "host/user/paint.h"
 #include "host/user/ui_events.h"
@@ -32,6 +34,10 @@ struct Running {
   AlertShown* shown = nullptr;
   int defaultButton = 1;
   int buttonCount = 0;
+  // A notice (modeless): its own copy of what it shows and its handle in
+  // the object table, removed when its window goes.
+  std::shared_ptr<AlertShown> own;
+  host::ObjectHandle handle = 0;
 };
 
 std::shared_ptr<Running> RunningOf(host::HWND dialog) { return host::DialogObject<Running>(dialog); }
@@ -126,9 +132,12 @@ void LayOut(host::HWND dialog, Running& running) {
   if (focus) host::SetFocus(focus);
 }
 
-// Ends the dialog with the button at `index` (0-based), when it exists.
+// Ends the dialog with the button at `index` (0-based), when it exists; a
+// notice's window goes.
 void Press(host::HWND dialog, const Running& running, int index) {
-  if (index >= 0 && index < running.buttonCount) host::EndDialog(dialog, kAlertFirstButtonId + index);
+  if (index < 0 || index >= running.buttonCount) return;
+  if (running.own) host::DestroyWindow(dialog);
+  else host::EndDialog(dialog, kAlertFirstButtonId + index);
 }
 
 host::LRESULT AlertDialogProc(host::HWND dialog, host::UINT message, host::WPARAM wParam, host::LPARAM lParam) {
@@ -145,7 +154,7 @@ host::LRESULT AlertDialogProc(host::HWND dialog, host::UINT message, host::WPARA
     case host::WM_COMMAND: {
       int id = static_cast<int>(wParam & 0xFFFF);
       if (id >= kAlertFirstButtonId && id < kAlertFirstButtonId + running->buttonCount) {
-        host::EndDialog(dialog, id);
+        Press(dialog, *running, id - kAlertFirstButtonId);
       } else if (id == host::IDCANCEL) {
         Press(dialog, *running, shown.cancelButton);
       } else if (id == host::IDABORT) {
@@ -158,6 +167,9 @@ host::LRESULT AlertDialogProc(host::HWND dialog, host::UINT message, host::WPARA
     case host::WM_HELP:
       Press(dialog, *running, shown.helpButton);
       return host::TRUE;
+    case host::WM_DESTROY:
+      if (running->own) host::Objects().Remove<Running>(running->handle);
+      return host::FALSE;
     default:
       return host::FALSE;
   }
@@ -174,24 +186,61 @@ std::string EventText(const AlertContent& content) {
 
 }  // namespace
 
-int RunAlertDialog(int defaultButton, AlertShown& shown) {
-  std::string text = EventText(shown.content);
-  host::NotifyUi(host::UiEvent{host::UiEventKind::kAlertShown, 0, nullptr, text});
+namespace {
+
+// The "alertDialog" template's bytes (empty when it is not there).
+std::span<const uint8_t> AlertTemplate() {
   host::HRSRC found = host::FindResource(host::kProgramModule, "alertDialog", host::RT_DIALOG);
-  if (!found) return defaultButton;
+  if (!found) return {};
   const uint8_t* bytes = host::LockResource(host::LoadResource(host::kProgramModule, found));
   host::DWORD size = host::SizeofResource(host::kProgramModule, found);
-  if (!bytes) return defaultButton;
-  // The owner: the active window when it is a top-level floating window,
-  // else the frame.
+  if (!bytes) return {};
+  return std::span<const uint8_t>(bytes, size);
+}
+
+// The owner: the active window when it is a top-level floating window,
+// else the frame.
+host::HWND AlertOwner() {
   host::HWND owner = FrameWindow();
   WindowRecord* floating = ActiveFloatingWindowRecord();
   if (floating && floating->window && !host::GetParent(floating->window)) owner = floating->window;
+  return owner;
+}
 
-  auto running = std::make_shared<Running>(Running{&shown, defaultButton, 0});
+}  // namespace
+
+host::HWND ShowAlertNoticeDialog(int defaultButton, const AlertShown& shown) {
+  host::NotifyUi(host::UiEvent{host::UiEventKind::kAlertShown, 0, nullptr, EventText(shown.content)});
+  const std::span<const uint8_t> bytes = AlertTemplate();
+  if (bytes.empty()) return 0;
+  auto running = std::make_shared<Running>();
+  running->own = std::make_shared<AlertShown>(shown);
+  running->shown = running->own.get();
+  running->defaultButton = defaultButton;
+  running->handle = host::Objects().Add(running);
+  host::HWND dialog = host::CreateDialogFromBytes(host::kProgramModule, bytes, AlertOwner(), AlertDialogProc,
+                                                  static_cast<host::LPARAM>(running->handle));
+  if (!dialog) {
+    host::Objects().Remove<Running>(running->handle);
+    return 0;
+  }
+  host::ShowWindow(dialog, host::SW_SHOW);
+  return dialog;
+}
+
+int RunAlertDialog(int defaultButton, AlertShown& shown) {
+  std::string text = EventText(shown.content);
+  host::NotifyUi(host::UiEvent{host::UiEventKind::kAlertShown, 0, nullptr, text});
+  const std::span<const uint8_t> bytes = AlertTemplate();
+  if (bytes.empty()) return defaultButton;
+  const host::HWND owner = AlertOwner();
+
+  auto running = std::make_shared<Running>();
+  running->shown = &shown;
+  running->defaultButton = defaultButton;
   host::ObjectHandle handle = host::Objects().Add(running);
-  host::LRESULT result = host::DialogBoxFromBytes(host::kProgramModule, std::span<const uint8_t>(bytes, size), owner,
-                                                  AlertDialogProc, static_cast<host::LPARAM>(handle));
+  host::LRESULT result =
+      host::DialogBoxFromBytes(host::kProgramModule, bytes, owner, AlertDialogProc, static_cast<host::LPARAM>(handle));
   host::Objects().Remove<Running>(handle);
   int count = running->buttonCount;
   int button = static_cast<int>(result) - (kAlertFirstButtonId - 1);

@@ -1,4 +1,5 @@
 #include "platform/alerts.h"
+#include "platform/notices.h"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,7 @@
 #include "platform/alert_dialog.h"
 #include "platform/app_startup.h"
 #include "platform/cursors.h"
+#include "host/user/window_calls.h"
 #include "platform/ui_lock.h"
 #include "song/song_pointers.h"
 
@@ -25,6 +27,7 @@ struct AlertState {
   bool open = false;
   int modalDepth = 0;
   AlertShown last;
+  host::HWND notice = 0;  // the notice on screen
 };
 
 AlertState& State() {
@@ -154,6 +157,27 @@ AlertObserver SetAlertObserver(AlertObserver next) { return observer.exchange(ne
 
 namespace {
 
+// What the dialog shows for the content, with the buttons Escape, the
+// abort command and F1 press.
+AlertShown Shown(const AlertContent& content) {
+  AlertShown shown;
+  shown.content = content;
+  const std::string cancel = WithoutMnemonics(ResolveTextID(MakeTextID('G', "H5")));
+  const std::string abort = WithoutMnemonics(ResolveTextID(MakeTextID('H', "p2")));
+  const std::string help = WithoutMnemonics(ResolveTextID(MakeTextID('G', "to")));
+  int index = 0;
+  for (const std::string& label : content.buttons) {
+    if (label.empty()) continue;
+    if (index >= kAlertMaxButtons) break;
+    std::string plain = WithoutMnemonics(label);
+    if (plain == cancel && shown.cancelButton < 0) shown.cancelButton = index;
+    if (plain == abort && shown.abortButton < 0) shown.abortButton = index;
+    if (plain == help && shown.helpButton < 0) shown.helpButton = index;
+    ++index;
+  }
+  return shown;
+}
+
 int ShowAlert(int defaultButton, const AlertSource& source) {
   AlertState& s = State();
   if (s.open) return defaultButton;
@@ -173,21 +197,7 @@ int ShowAlert(int defaultButton, const AlertSource& source) {
     ModalDialogScope modal;
     UiLockScope lock;
     AlertShown& shown = s.last;
-    shown = AlertShown{};
-    shown.content = content;
-    const std::string cancel = WithoutMnemonics(ResolveTextID(MakeTextID('G', "H5")));
-    const std::string abort = WithoutMnemonics(ResolveTextID(MakeTextID('H', "p2")));
-    const std::string help = WithoutMnemonics(ResolveTextID(MakeTextID('G', "to")));
-    int index = 0;
-    for (const std::string& label : content.buttons) {
-      if (label.empty()) continue;
-      if (index >= kAlertMaxButtons) break;
-      std::string plain = WithoutMnemonics(label);
-      if (plain == cancel && shown.cancelButton < 0) shown.cancelButton = index;
-      if (plain == abort && shown.abortButton < 0) shown.abortButton = index;
-      if (plain == help && shown.helpButton < 0) shown.helpButton = index;
-      ++index;
-    }
+    shown = Shown(content);
     answer = RunAlertDialog(defaultButton, shown);
   }
   s.open = false;
@@ -205,6 +215,29 @@ int Alert(int defaultButton, const char* alertText) {
 }
 
 int Alert(int defaultButton, const Text& alertText) { return Alert(defaultButton, alertText.Get()); }
+
+void Notice(const char* alertText) {
+  const std::string text = alertText ? alertText : "";
+  const AlertSource source{text, std::vector<bool>(text.size(), false)};
+  if (AlertObserver o = observer.load()) {
+    (void)o(1, source.text);
+    return;
+  }
+  AlertContent content = ReadAlert(source);
+  if (!content.valid) content = ErrorAlertContent();
+  AlertState& s = State();
+  // A newer notice takes the place of one still shown.
+  if (s.notice && host::IsWindow(s.notice)) host::DestroyWindow(s.notice);
+  s.notice = ShowAlertNoticeDialog(1, Shown(content));
+}
+
+void Notice(const Text& alertText) { Notice(alertText.Get()); }
+
+host::HWND NoticeWindow() {
+  AlertState& s = State();
+  if (s.notice && !host::IsWindow(s.notice)) s.notice = 0;
+  return s.notice;
+}
 
 AlertSource FormatAlertSource(const char* format, std::initializer_list<AlertArg> args) {
   AlertSource out;

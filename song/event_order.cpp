@@ -123,9 +123,16 @@ Ptr32 MoveEventBefore(Ptr32 first, Ptr32 event) {
 Ptr32 RestoreEventOrder(Ptr32 first, Ptr32 tracked) {
   moved = false;
   if (!first) return tracked;
+  // The whole walk is inside the edit lock: the engine reads the cells it
+  // plays, and the order is read and changed only while it is kept out of
+  // the song.  Moved events have it rebuild its play nodes.
+  dirty();
   CellSpan span = ListSpan(first);
   Ptr32 start = SkipContinuations(span, first);
-  if (IsListEnd(span, start)) return tracked;
+  if (IsListEnd(span, start)) {
+    EndSongEditQuiet();
+    return tracked;
+  }
   uint32_t trackedWord = tracked ? CellWord(tracked) : 0;
   uint16_t trackedData = tracked ? CellData(tracked) : 0;
   bool locked = false;
@@ -138,7 +145,6 @@ Ptr32 RestoreEventOrder(Ptr32 first, Ptr32 tracked) {
       continue;
     }
     if (!locked) {
-      dirty();
       locked = true;
       moved = true;
     }
@@ -152,12 +158,18 @@ Ptr32 RestoreEventOrder(Ptr32 first, Ptr32 tracked) {
       cur = at;
     }
   }
-  if (locked) EndSongEdit();
-  if (!tracked) return 0;
-  for (Ptr32 c = start; !IsListEnd(span, c); c = NextEvent(span, c)) {
-    if (CellWord(c) == trackedWord && CellData(c) == trackedData) return c;
+  Ptr32 found = 0;
+  if (tracked) {
+    for (Ptr32 c = start; !IsListEnd(span, c); c = NextEvent(span, c)) {
+      if (CellWord(c) == trackedWord && CellData(c) == trackedData) {
+        found = c;
+        break;
+      }
+    }
   }
-  return 0;
+  if (locked) EndSongEdit();
+  else EndSongEditQuiet();
+  return found;
 }
 
 void RestoreEventOrder(SongListId list, int32_t item) {

@@ -455,7 +455,9 @@ Ptr32 InsertTempoEvent(int32_t item, int32_t position, int32_t tempo, bool atEnd
   Ptr32 bound = ItemLimitIn(song, header);
   if (!bound || sevstart < 2) return 0;
   // Deselect every event and find the place: before the first event that
-  // lies later, or before the end marker.
+  // lies later, or before the end marker.  The engine reads the cells while
+  // it plays: they change inside the edit lock only.
+  dirty();
   Ptr32 at = 0;
   for (Ptr32 cell = header + static_cast<uint32_t>(sevstart); cell + kEventCellSize <= bound; cell += kEventCellSize) {
     uint32_t word = CellWord(cell);
@@ -468,9 +470,11 @@ Ptr32 InsertTempoEvent(int32_t item, int32_t position, int32_t tempo, bool atEnd
         (word & 0xFFFFFF00u) > (static_cast<uint32_t>(position) & 0xFFFFFF00u))
       at = cell;
   }
-  if (!at) return 0;
+  if (!at) {
+    EndSongEditQuiet();
+    return 0;
+  }
   uint32_t offset = at - header;
-  dirty();
   if (InsertEventSpace(at, 3) != 0) {
     EndSongEdit();
     return 0;

@@ -24,6 +24,7 @@
 #include "song/launches.h"
 #include "song/list_items.h"
 #include "song/notice_codes.h"
+#include "song/quiet_song_edit.h"
 #include "song/object_placement.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
@@ -54,6 +55,7 @@ int32_t NoteOpLength(Ptr32 c) { return NoteLengthOfCell(CellWord(c + kEventCellS
 int NoteOpPitch(Ptr32 c) { return Data1OfWord(CellData(c)); }
 
 void SetNoteOpLength(Ptr32 c, int32_t length) {
+  QuietSongEdit edit;  // the engine reads the cell while it plays
   uint32_t word = CellWord(c + kEventCellSize);
   SetCellWord(c + kEventCellSize, MakeNoteLengthCell(length, static_cast<uint8_t>(word)));
 }
@@ -177,6 +179,7 @@ void SelectVoice(int32_t sequence, int flags, int channel) {
   Ptr32 list = ItemEventList(kSequenceList, sequence);
   if (!list) return;
   CellSpan span = ListSpan(list);
+  QuietSongEdit edit;  // the engine reads the cells while it plays
   if (flags & kVoiceSelect) DeselectAll(list);
   auto taken = [&](Ptr32 c) {
     if (!IsNoteOpNote(span, c)) return false;
@@ -218,8 +221,11 @@ void VoicesToChannels(int32_t sequence) {
   Ptr32 list = ItemEventList(kSequenceList, sequence);
   if (!list) return;
   CellSpan span = ListSpan(list);
-  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
-    if (IsCellSelected(c) && IsNoteOpNote(span, c)) SetCellWord(c, (CellWord(c) & ~0xFFu) | 0x9Fu);
+  {
+    QuietSongEdit edit;  // the engine reads the cells while it plays
+    for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+      if (IsCellSelected(c) && IsNoteOpNote(span, c)) SetCellWord(c, (CellWord(c) & ~0xFFu) | 0x9Fu);
+    }
   }
   for (int channel = 0; channel < 16; ++channel) SelectVoice(sequence, kVoiceHighest | kVoiceRechannel, channel);
 }

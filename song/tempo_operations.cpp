@@ -10,6 +10,7 @@
 #include "platform/alerts.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
+#include "song/quiet_song_edit.h"
 #include "song/event_copy.h"
 #include "song/event_edit.h"
 #include "song/event_selection.h"
@@ -368,19 +369,28 @@ void ApplyTempoOperation(TempoOperation& op) {
   // the merge worked (without room the list stays as it was).
   Ptr32 list = ItemEventList(kTempoList, 0);
   if (!list) return;
-  DeselectAll(list);
   int64_t last = int64_t{op.affectedEnd} + kTempoApplyTail;
-  CellSpan span = ListSpan(list);
-  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
-    int32_t position = PositionOfWord(CellWord(c));
-    if (IsTempoEventCell(c) && position >= op.startPosition && position <= last) SetCellSelected(c, true);
+  {
+    // The engine reads the tempo cells while it plays: their selection
+    // changes inside the edit lock.
+    QuietSongEdit edit;
+    DeselectAll(list);
+    CellSpan span = ListSpan(list);
+    for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+      int32_t position = PositionOfWord(CellWord(c));
+      if (IsTempoEventCell(c) && position >= op.startPosition && position <= last) SetCellSelected(c, true);
+    }
   }
   if (CopyEvents(0, kGlobalObjectList, kTempoPreviewItem, kTempoList, 0, kCopyMerged | kCopyAllowEmpty) != 0) {
+    QuietSongEdit edit;
     if (Ptr32 kept = ItemEventList(kTempoList, 0)) DeselectAll(kept);
     return;
   }
   DeleteSelectedEvents(kTempoList, 0, 0);
-  if (Ptr32 merged = ItemEventList(kTempoList, 0)) DeselectAll(merged);
+  {
+    QuietSongEdit edit;
+    if (Ptr32 merged = ItemEventList(kTempoList, 0)) DeselectAll(merged);
+  }
   CheckSyncReference(kTempoList, 0, 0);
   PostCurWindowNotice(CN_SEQUENCE_CONTENT, 0);
   PostSongNotice(CN_TEMPO);
@@ -415,10 +425,14 @@ void ThinOutTempoChanges(int density, int32_t start, int32_t end) {
   // memory leaves the list as it was.
   Ptr32 list = ItemEventList(kTempoList, 0);
   if (list) {
-    SelectAll(list);
+    {
+      QuietSongEdit edit;  // the engine reads the cells it selects
+      SelectAll(list);
+    }
     if (CopyEvents(0, kGlobalObjectList, kTempoPreviewItem, kTempoList, 0, kCopyMerged | kCopyAllowEmpty) == 0) {
       DeleteSelectedEvents(kTempoList, 0, 0);
     } else if (Ptr32 kept = ItemEventList(kTempoList, 0)) {
+      QuietSongEdit edit;
       DeselectAll(kept);
     }
   }

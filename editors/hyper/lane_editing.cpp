@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "song/event_cells.h"
+#include "song/edit_lock.h"
 #include "song/event_edit.h"
+#include "song/quiet_song_edit.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
 
@@ -53,11 +55,15 @@ Ptr32 ReplaceLaneRangeAt(int32_t sequence, const LaneEvent& lane, int32_t from, 
   if (!events) return 0;
   const bool velocity = (lane.status & 0xF0) == 0x90;
   const CellSpan span = ListSpan(events);
+  // The engine reads the cells while it plays: they are marked inside the
+  // edit lock.
+  dirty();
   for (Ptr32 c = FindNextLaneEvent(span, events, lane, to); c; c = FindNextLaneEvent(span, NextEvent(span, c), lane, to)) {
     if (PositionOfWord(CellWord(c)) < from) continue;
     if (velocity && !IsCellSelected(c)) continue;
     MarkEventDeleted(c);
   }
+  EndSongEdit();
   LaneTemplate templ(lane);
   if (!templ.Event()) return 0;
   templ.SetValue(std::clamp(value, 0, 127));
@@ -90,12 +96,14 @@ int PurgeMarkedEvents(int32_t sequence, const LaneEvent& lane) {
   if (!events) return 0;
   const CellSpan span = ListSpan(events);
   int removed = 0;
+  dirty();  // the engine reads the cells while it plays
   for (Ptr32 c = FindNextLaneEvent(span, events, lane, kLaneWalkLimit); c;
        c = FindNextLaneEvent(span, NextEvent(span, c), lane, kLaneWalkLimit)) {
     if (!(CellData(c) & kLaneLineMark)) continue;
     MarkEventDeleted(c);
     ++removed;
   }
+  EndSongEdit();
   if (removed) CompactSeq(kSequenceList, sequence, false);
   return removed;
 }
@@ -110,6 +118,7 @@ int SelectLaneEvents(int32_t sequence, int32_t from, int32_t to, int32_t near, c
     to = kLaneWalkLimit;
   }
   const CellSpan span = ListSpan(events);
+  QuietSongEdit edit;  // the engine reads the cells while it plays
   int selected = 0;
   Ptr32 best = 0;
   int64_t bestDistance = INT64_MAX;

@@ -273,7 +273,8 @@ HRESULT FilterGraph::SetTimeFormat(int format) { return format == TIME_FORMAT_ME
 HRESULT FilterGraph::GetDuration(int64_t* duration) const {
   if (!duration) return E_POINTER;
   if (!source_) return E_UNEXPECTED;
-  *duration = source_->DurationMicros() * 10;
+  // In 100-nanosecond units, which a movie's longest duration fits.
+  *duration = std::clamp<int64_t>(source_->DurationMicros(), 0, kMovieMaxDurationMicros) * 10;
   return S_OK;
 }
 

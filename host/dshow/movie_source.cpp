@@ -174,10 +174,18 @@ class FfmpegMovieSource final : public MovieSource {
     startPts_ = vs->start_time != AV_NOPTS_VALUE ? vs->start_time : 0;
     const AVRational rate = vs->avg_frame_rate.num > 0 ? vs->avg_frame_rate : vs->r_frame_rate;
     frameRate_ = rate.den > 0 ? av_q2d(rate) : 0.0;
-    if (format_->duration > 0)
+    // The file's word for it, never more than the longest movie (the
+    // stream's length is weighed before it is rescaled, which would
+    // overflow).
+    if (format_->duration > 0) {
       duration_ = format_->duration;
-    else if (vs->duration > 0)
-      duration_ = av_rescale_q(vs->duration, timeBase_, AVRational{1, 1000000});
+    } else if (vs->duration > 0 && timeBase_.num > 0 && timeBase_.den > 0) {
+      const long double micros = static_cast<long double>(vs->duration) * timeBase_.num * 1e6L / timeBase_.den;
+      duration_ = micros >= static_cast<long double>(kMovieMaxDurationMicros)
+                      ? kMovieMaxDurationMicros
+                      : av_rescale_q(vs->duration, timeBase_, AVRational{1, 1000000});
+    }
+    duration_ = std::clamp<int64_t>(duration_, 0, kMovieMaxDurationMicros);
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
     if (!frame_ || !packet_) return MovieOpenResult::kUnsupported;

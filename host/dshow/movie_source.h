@@ -27,6 +27,10 @@ enum class MovieOpenResult {
 };
 
 inline constexpr int kMovieMaxSide = 8192;
+// The longest duration a movie is taken to have (a thousand hours): a file
+// whose header says more is cut to it, so that every time derived from it
+// (the graph's 100-nanosecond units, seeks past the end) stays countable.
+inline constexpr int64_t kMovieMaxDurationMicros = int64_t{1000} * 3600 * 1'000'000;
 
 // One decoded frame scaled to the size asked: rows top to bottom,
 // 0x00RRGGBB per pixel.

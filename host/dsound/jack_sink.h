@@ -2,10 +2,20 @@
 // program's JACK client (host/mm/jack_client.h: the MIDI backend's when it
 // runs on the same server, else one of the sink's own, "orvandel-audio"),
 // mixed in the client's process callback at the server's rate and period.
-// Stopping the sink takes its ports away and leaves the MIDI backend's.  At start the ports are
-// connected to the first two physical playback ports when the server has
-// them.  A server that goes away stops the sink with one line; the program
-// goes on silent.
+// Stopping the sink takes its ports away and leaves the MIDI backend's.  At
+// start the ports are connected to the first two physical playback ports
+// when the server has them.
+//
+// A server that goes away silences the sink with one line.  Its helper
+// thread then asks twice a second for a server (reopening the shared
+// client, or finding it reopened by the MIDI backend); once one answers the
+// ports come back under their names on the same client, connected to the
+// physical playback ports again and to the ports they were connected to as
+// those appear, and the mix goes on with a new time anchor.
+//
+// The sink's frame count follows JACK's frame counter; for a while after an
+// xrun it is held to the cycles' times (JACK's frame counter and its clock
+// part there), so the onsets keep their host times.
 //
 // The process callback never allocates, takes a lock or waits: it mixes
 // into a buffer made at start (in pieces when the server's period is longer
@@ -19,6 +29,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,24 +56,55 @@ class JackSink : public AudioSink, public JackClientPart {
   bool ServerGone() const { return gone_.load(std::memory_order_acquire); }
   // The full names of the two output ports ("" before Start).
   std::string PortName(int channel) const override;
+  // How many times the ports came back on a server after one went away.
+  uint64_t Reconnections() const { return reconnections_.load(std::memory_order_acquire); }
+  // How many frames the sink's frame count is ahead of the frame its time
+  // anchor gives the cycle's start: the median of the last cycles' (JACK's
+  // estimate of a cycle's time jitters).  For tests.
+  int64_t AnchorDriftFrames() const;
 
   // The client's callbacks (JackClientPart).  Process: the audio thread.
   void Process(uint32_t frames) override;
-  void Xrun() override { xruns_.fetch_add(1, std::memory_order_relaxed); }
+  void Xrun() override;
   void ServerWent() override;
   void BufferSizeChanged(uint32_t frames) override { period_.store(frames, std::memory_order_release); }
+  void PortConnected(uint32_t a, uint32_t b, bool connected) override;
 
  private:
+  // Registers the ports on the shared client's live client, anchors the
+  // mixer's timing and connects the ports; false (with the reason) when
+  // it cannot.  Start (the user-interface thread) and the helper thread
+  // after the server came back.
+  bool JoinClient(std::string* why);
+  void AnchorTiming(void* client);
+  void ConnectPorts(void* client, bool again);
   void HelperLoop();
+  void Rejoin();
   void ReleaseClient();
   void DrainCapture();
 
   std::string server_;
   WavCapture* capture_;
   std::shared_ptr<SharedJackClient> shared_;
-  uint64_t generation_ = 0;  // of the client the ports were registered on
-  void* client_ = nullptr;   // jack_client_t
-  void* ports_[2] = {nullptr, nullptr};  // jack_port_t
+  // Of the client the ports were registered on; written while the process
+  // callback leaves the ports alone (before ready_, while gone_).
+  uint64_t generation_ = 0;
+  std::atomic<void*> client_{nullptr};               // jack_client_t
+  std::atomic<void*> ports_[2] = {nullptr, nullptr};  // jack_port_t
+  // The ports' connections (full names of the other ends, by channel), kept
+  // by the notification thread, made again after a server came back.
+  std::mutex linksMutex_;
+  std::vector<std::string> links_[2];
+  std::vector<std::string> waiting_[2];  // helper thread: still to make
+  std::string names_[2];                 // under linksMutex_: our ports' full names
+  std::atomic<uint64_t> reconnections_{0};
+  static constexpr int kDriftCycles = 64;
+  std::atomic<int32_t> drift_[kDriftCycles] = {};
+  std::atomic<uint32_t> driftCount_{0};
+  // The host clock minus JACK's clock (both CLOCK_MONOTONIC microseconds).
+  std::atomic<int64_t> hostMinusJack_{0};
+  std::atomic<int64_t> startMicros_{0};  // the time anchor: host time of frame 0
+  std::atomic<bool> xrun_{false};        // set by Xrun, taken by Process
   std::atomic<uint32_t> rate_{48000};
   std::atomic<uint32_t> period_{256};
   std::atomic<uint32_t> latency_{256};
@@ -78,6 +120,7 @@ class JackSink : public AudioSink, public JackClientPart {
   std::atomic<bool> ready_{false};
   // Process callback only.
   bool counting_ = false;
+  int settling_ = 0;  // cycles left in which the frame count follows the time anchor
   uint32_t lastJackFrame_ = 0;
   int64_t frame_ = 0;
   std::atomic<bool> running_{false};

@@ -177,6 +177,7 @@ void SharedJackClient::ForgetParkedPorts() {
 }
 
 void* SharedJackClient::RegisterPort(const std::string& shortName, const char* type, unsigned long flags) {
+  std::lock_guard lock(portMutex_);
   auto* client = static_cast<jack_client_t*>(Client());
   if (!client || Gone()) return nullptr;
   for (ParkedPort& p : parked_) {
@@ -190,10 +191,11 @@ void* SharedJackClient::RegisterPort(const std::string& shortName, const char* t
   return jack_port_register(client, shortName.c_str(), type, flags, 0);
 }
 
-void SharedJackClient::ReleasePort(void* handle) {
+void SharedJackClient::ReleasePort(void* handle, uint64_t generation) {
+  std::lock_guard lock(portMutex_);
   auto* client = static_cast<jack_client_t*>(Client());
   auto* port = static_cast<jack_port_t*>(handle);
-  if (!client || !port) return;
+  if (!client || !port || Gone() || Generation() != generation) return;
   jack_port_disconnect(client, port);
   const bool output = (jack_port_flags(port) & JackPortIsOutput) != 0;
   const bool midi = std::strcmp(jack_port_type(port), JACK_DEFAULT_MIDI_TYPE) == 0;
@@ -223,6 +225,7 @@ std::string SharedJackClient::Name() const {
 bool SharedJackClient::Reopen(std::string* why) {
   std::lock_guard lock(reopenMutex_);
   if (!Gone()) return true;
+  std::lock_guard ports(portMutex_);
   CloseDeadClient();
   return OpenClient(name_, why);
 }
@@ -313,7 +316,7 @@ bool SharedJackClient::Reopen(std::string* why) {
 bool SharedJackClient::Attach(JackClientPart*) { return false; }
 void SharedJackClient::Detach(JackClientPart*) {}
 void* SharedJackClient::RegisterPort(const std::string&, const char*, unsigned long) { return nullptr; }
-void SharedJackClient::ReleasePort(void*) {}
+void SharedJackClient::ReleasePort(void*, uint64_t) {}
 int SharedJackClient::ParkedPorts() const { return 0; }
 void SharedJackClient::ForgetParkedPorts() {}
 void SharedJackClient::DispatchProcess(uint32_t) {}

@@ -19,9 +19,9 @@
 // A server that goes away leaves the client dead: its parts hear it
 // (ServerWent) and make no JACK call on what they had of it.  Reopen (the
 // user-interface thread) closes the dead client and opens another under the
-// same name; the parts still attached stay attached, and a part that wants
-// its ports back registers them again (the MIDI backend does; the sink stays
-// silent).
+// same name; the parts still attached stay attached and register their
+// ports again on it (each from a thread of its own, so that no dialog of
+// the user interface holds them back: the MIDI backend's and the sink's).
 #pragma once
 
 #include <atomic>
@@ -102,19 +102,23 @@ class SharedJackClient {
 
   // Registers a port of `shortName`, `type` and `flags` on the live client,
   // or takes back a parked one of the same name, type and flags; null when
-  // the server refuses.  User-interface thread.
+  // the server refuses.  Not from a JACK thread (a part that comes back on
+  // a reopened client registers from a thread of its own).
   void* RegisterPort(const std::string& shortName, const char* type, unsigned long flags);
-  // Parks a port of the live client (see above): disconnected, silenced,
-  // kept for the next RegisterPort of its name.  The caller no longer uses
-  // it (its part is detached).  User-interface thread.
-  void ReleasePort(void* port);
+  // Parks a port registered on the client of `generation` (see above):
+  // disconnected, silenced, kept for the next RegisterPort of its name.  A
+  // port of a client that is dead or was replaced since is only forgotten.
+  // The caller no longer uses it (its part is detached).  Not from a JACK
+  // thread.
+  void ReleasePort(void* port, uint64_t generation);
   // How many ports are parked (tests).
   int ParkedPorts() const;
 
   // After the server went away: closes the dead client and opens another
   // under the same name on the same server; false (with the reason) while
-  // none answers.  Nothing happens while the server answers.
-  // User-interface thread.
+  // none answers.  Nothing happens while the server answers.  Not from a
+  // JACK thread; the parts may call it from threads of their own, one at
+  // a time (reopenMutex_).
   bool Reopen(std::string* why);
 
   // The JACK entries (public for them only).
@@ -138,6 +142,7 @@ class SharedJackClient {
   std::string server_;
   std::string key_;  // the server's name as the registry knows it
   mutable std::mutex reopenMutex_;  // held while a client is opened or reopened
+  std::mutex portMutex_;            // held while a port is registered or parked
   std::string name_;                // under reopenMutex_
   std::atomic<void*> client_{nullptr};
   std::atomic<bool> gone_{false};

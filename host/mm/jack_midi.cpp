@@ -101,11 +101,23 @@ struct InDevice : SystemInputDevice {
   jack_port_t* port = nullptr;
 };
 
-// How often the user-interface thread asks for a server that went away,
+// How often the service thread asks for a server that went away,
 // and how often it tries the connections of a server that came back whose
 // other ends are not there yet (a port registering tries them at once).
 constexpr int64_t kReconnectMicros = 500'000;
+// The first try waits this long after the server went away: the other
+// clients of the process hear it meanwhile (opening a client, even one that
+// fails, makes libjack free every client of the process whose server went
+// away, which their owners must have closed first).
+constexpr int64_t kFirstReconnectMicros = 400'000;
 constexpr int64_t kConnectRetryMicros = 1'000'000;
+
+// The retries' clock: the system's monotonic one (the host clock may be
+// virtual, standing still while no one moves it).
+int64_t SteadyMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 // One connection of one of our ports: the port (outputs first, then
 // inputs) and the full name of the port at its other end.
@@ -123,14 +135,16 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
   }
 
   ~JackMidi() override {
-    {
-      std::lock_guard lock(clientMutex_);
-      CloseClient();
-      shared_.reset();  // the last holder closes the client
-    }
+    // The threads end first: the service thread would otherwise open the
+    // client again once it is closed.
     stop_.store(true, std::memory_order_release);
     inWake_.release();
+    serviceWake_.release();
+    if (serviceThread_.joinable()) serviceThread_.join();
     if (inputThread_.joinable()) inputThread_.join();
+    std::lock_guard lock(clientMutex_);
+    CloseClient();
+    shared_.reset();  // the last holder closes the client
   }
 
   bool Start(const JackMidiOptions& options, std::string* why) {
@@ -143,6 +157,7 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
     std::lock_guard lock(clientMutex_);
     if (!Connect(options.clientName, why)) return false;
     LetJackSpeak();
+    serviceThread_ = std::thread([this] { ServiceThreadMain(); });
     return true;
   }
 
@@ -158,22 +173,9 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
     return SystemMidiBackend::OpenInput(device, sink);
   }
 
-  void Service() override {
-    const bool gone = gone_.load(std::memory_order_acquire);
-    if (!gone && !linksWaiting_.load(std::memory_order_acquire)) return;
-    std::lock_guard lock(clientMutex_);
-    const int64_t now = ClockMicros();
-    if (gone) {
-      if (now < nextReconnect_) return;
-      nextReconnect_ = now + kReconnectMicros;
-      Reconnect();
-      return;
-    }
-    if (portsRegistered_.exchange(false, std::memory_order_acq_rel) || now >= nextLinkTry_) {
-      nextLinkTry_ = now + kConnectRetryMicros;
-      ConnectWaitingLinks();
-    }
-  }
+  // The reconnection and the connections that wait run on the backend's
+  // service thread (ServiceConnections), not in the idle poll: a modal
+  // dialog holds the poll, never them.
 
   // ---- MidiBackend (the sending; the devices are SystemMidiBackend's) ----
 
@@ -269,15 +271,20 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
   // ---- JackClientPart (the shared client's callbacks) ----
 
   void BufferSizeChanged(uint32_t frames) override { period_.store(frames, std::memory_order_release); }
-  void PortRegistered() override { portsRegistered_.store(true, std::memory_order_release); }
+  void PortRegistered() override {
+    portsRegistered_.store(true, std::memory_order_release);
+    if (linksWaiting_.load(std::memory_order_acquire)) serviceWake_.release();
+  }
 
   // A JACK thread: no JACK calls here.  The devices stay open: what is sent
   // while no server answers goes nowhere, and once one answers again
   // (Service) it goes to the new ports.
   void ServerWent() override {
+    firstTryAfter_.store(SteadyMicros() + kFirstReconnectMicros, std::memory_order_release);
     gone_.store(true, std::memory_order_release);
     SetMidiErrorCode(kMidiErrorJackServerGone);
     inWake_.release();
+    serviceWake_.release();
   }
 
   // The client's notification thread: keeps the list of our ports'
@@ -303,7 +310,8 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
     }
   }
 
-  // ---- connecting (the user-interface thread, under clientMutex_) ----
+  // ---- connecting (the service thread or the user-interface thread, under
+  // clientMutex_) ----
 
   // Takes the program's client on the server (opened under `name` unless
   // the sink holds it already; a dead one is opened again), registers the
@@ -364,11 +372,11 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
     jack_client_t* client = client_.exchange(nullptr, std::memory_order_acq_rel);
     const bool live = client && shared_ && !shared_->Gone() && shared_->Generation() == generation_;
     for (OutDevice& d : outs_) {
-      if (live && d.port) shared_->ReleasePort(d.port);
+      if (live && d.port) shared_->ReleasePort(d.port, generation_);
       d.port = nullptr;
     }
     for (InDevice& d : ins_) {
-      if (live && d.port) shared_->ReleasePort(d.port);
+      if (live && d.port) shared_->ReleasePort(d.port, generation_);
       d.port = nullptr;
     }
   }
@@ -403,10 +411,38 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
     ConnectWaitingLinks();
   }
 
+  // The service thread: a server that went away is asked for twice a
+  // second, connections that wait are tried as ports register and once a
+  // second.  It wakes when the server goes and every tenth of a second.
+  void ServiceThreadMain() {
+    while (!stop_.load(std::memory_order_acquire)) {
+      (void)serviceWake_.try_acquire_for(std::chrono::milliseconds(100));
+      if (stop_.load(std::memory_order_acquire)) break;
+      ServiceConnections();
+    }
+  }
+
+  void ServiceConnections() {
+    const bool gone = gone_.load(std::memory_order_acquire);
+    if (!gone && !linksWaiting_.load(std::memory_order_acquire)) return;
+    std::lock_guard lock(clientMutex_);
+    const int64_t now = SteadyMicros();
+    if (gone) {
+      if (now < nextReconnect_ || now < firstTryAfter_.load(std::memory_order_acquire)) return;
+      nextReconnect_ = now + kReconnectMicros;
+      Reconnect();
+      return;
+    }
+    if (portsRegistered_.exchange(false, std::memory_order_acq_rel) || now >= nextLinkTry_) {
+      nextLinkTry_ = now + kConnectRetryMicros;
+      ConnectWaitingLinks();
+    }
+  }
+
   void ReconnectNow() {
     if (!gone_.load(std::memory_order_acquire)) return;
     std::lock_guard lock(clientMutex_);
-    nextReconnect_ = ClockMicros() + kReconnectMicros;
+    nextReconnect_ = SteadyMicros() + kReconnectMicros;
     Reconnect();
   }
 
@@ -549,16 +585,16 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
     ins_[head.device].Deliver(bytes, head.length, head.micros);
   }
 
-  // Replaced only on the user-interface thread under clientMutex_, while
-  // no callback of the client runs ours (detached); read by the process
-  // callback and the notification thread.
+  // Replaced only under clientMutex_ (the service thread, the
+  // user-interface thread), while no callback of the client runs ours
+  // (detached); read by the process callback and the notification thread.
   std::atomic<jack_client_t*> client_{nullptr};
   // The program's client our ports are on (held under clientMutex_), and
   // the generation of it they were registered on.
   std::shared_ptr<SharedJackClient> shared_;
   uint64_t generation_ = 0;
-  // Held by the user-interface side (connecting, the port names); never by
-  // a JACK thread.
+  // Held by the service thread and the user-interface side (connecting,
+  // the port names); never by a JACK thread.
   mutable std::mutex clientMutex_;
   std::string serverName_;
   std::string clientName_;               // under clientMutex_
@@ -566,6 +602,7 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
   int64_t nextLinkTry_ = 0;              // under clientMutex_
   std::vector<PortLink> waiting_;        // under clientMutex_: connections to make again
   std::atomic<bool> linksWaiting_{false};
+  std::atomic<int64_t> firstTryAfter_{0};  // SteadyMicros
   std::atomic<bool> portsRegistered_{false};  // some client registered a port
   std::atomic<uint64_t> reconnections_{0};
   // The full names of our ports and their connections, kept by the
@@ -578,6 +615,8 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
   std::atomic_flag sendLock_ = ATOMIC_FLAG_INIT;
   std::counting_semaphore<> inWake_{0};
   std::thread inputThread_;
+  std::counting_semaphore<> serviceWake_{0};
+  std::thread serviceThread_;
   std::vector<BYTE> inBytes_;  // input thread only
   std::atomic<bool> stop_{false};
   std::atomic<int64_t> hostMinusJack_{0};

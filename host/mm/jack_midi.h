@@ -24,9 +24,10 @@
 //
 // When the server goes away the backend sets the MIDI error code
 // kMidiErrorJackServerGone (midi_faults.h); its devices stay open and what
-// they are sent goes nowhere.  Service (the idle poll, on the user-interface
-// thread) then asks twice a second for a server, as does opening a device
-// (which fails with MIDIERR_NODEVICE while none answers).  Once one answers
+// they are sent goes nowhere.  The backend's service thread then asks twice
+// a second for a server (on a thread of its own, so that no modal dialog
+// holds it back), as does opening a device (which fails with
+// MIDIERR_NODEVICE while none answers).  Once one answers
 // the client comes back under the name it had, with the same ports, and the
 // connections its ports had are made again as the ports at their other ends
 // appear; what was queued for the old server is dropped.  Nothing changes

@@ -186,10 +186,14 @@ TEST_F(JackPlaybackTest, ASongPlaysOnThroughAServerKilledAndStartedAgain) {
   // The poll says so once, in the program's own words; the song plays on.
   ASSERT_TRUE(PollUntil([] { return !testing::AlertLog::Texts().empty(); }, 5.0));
   EXPECT_EQ(testing::AlertLog::Texts(),
-            std::vector<std::string>{"[3][The JACK server has gone away!|Its MIDI ports come back by themselves|"
+            std::vector<std::string>{"[3][The JACK server has gone away!|Its MIDI and audio ports come back by themselves|"
                                      "as soon as a JACK server answers again.][OK]"});
   EXPECT_EQ(SongHeaderRef(song).Playing(), 1);
   EXPECT_TRUE(backend_->ServerGone());
+  // The backend's first try (0.4 s after the server went) closes its dead
+  // client (libjack would free it when the test opens its probe of the new
+  // server).
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
 
   std::string why;
   ASSERT_TRUE(server_.Start(server_.Name(), kPeriod, kRate, false, &why, true)) << why;

@@ -649,7 +649,7 @@ TEST_F(SequencerIdlePollTest, EachEngineAlertIsShownOncePerOccurrence) {
       {"output error code", [] { host::SetMidiErrorCode(host::kMidiErrorOutput); }, kMidiOutErrorAlert},
       {"code 3", [] { host::SetMidiErrorCode(3); }, ""},
       {"JACK server gone", [] { host::SetMidiErrorCode(host::kMidiErrorJackServerGone); },
-       "[3][The JACK server has gone away!|Its MIDI ports come back by themselves|as soon as a JACK server answers "
+       "[3][The JACK server has gone away!|Its MIDI and audio ports come back by themselves|as soon as a JACK server answers "
        "again.][OK]"},
       {"send failure", [] { host::NoteMidiSendFailure(); }, kSendFailureAlert},
       {"take status", [] { SetTakeStatus(kTakeAreaNearlyFull); },

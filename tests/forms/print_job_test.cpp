@@ -426,7 +426,9 @@ TEST_F(PrintCommandTest, APrinterThatIsGoneGivesTheDialogWithTheDefaultPrinter) 
   ExpectScriptDone();
   EXPECT_EQ(PrinterOfSong(), "Virtual Printer");
   EXPECT_EQ(PagesPrinted(), (std::vector<int>{1, 2}));
-  EXPECT_TRUE(alerts().empty());
+  // Said before the dialog shows another printer.
+  EXPECT_EQ(alerts(), std::vector<std::string>{"[1][The printer \"Gone Printer\" is not there.|Choose the printer to "
+                                               "print on.][OK]"});
 }
 
 TEST_F(PrintCommandTest, ThePdfFilePrinterChosenInTheDialogWritesTheFile) {
@@ -551,11 +553,33 @@ TEST_F(CupsPrintTest, AQueueThatIsGoneFallsBackToTheDefaultPrinter) {
   Answer("pick 1139 \"Broken\"\nkey enter\n");
   ASSERT_EQ(PageSetup(&document_), 0);
   ASSERT_EQ(PrinterOfSong(), "Broken");
+  alerts().clear();
   host::SetCupsForTesting([] { return std::vector<host::CupsDestination>{TwoQueues()[0]}; }, RecordSubmit);
   Answer("expect-text 1088 \"Office\"\nkey enter\n");
   EXPECT_EQ(PageSetup(&document_), 0);
   ExpectScriptDone();
   EXPECT_EQ(PrinterOfSong(), "Office");
+  EXPECT_EQ(alerts(), std::vector<std::string>{"[1][The printer \"Broken\" is not there.|Choose the printer to print "
+                                               "on.][OK]"});
+}
+
+// CUPS stopped: the song's queue is not listed any more.  Print says so
+// and opens on the default printer ("PDF File" now), where the user
+// chooses; nothing goes anywhere before that.
+TEST_F(CupsPrintTest, AQueueOfACupsThatStoppedIsSaidAndTheUserChooses) {
+  host::SetVirtualPrinterInstalled(false);
+  Answer("pick 1139 \"Office\"\nkey enter\n");
+  ASSERT_EQ(PageSetup(&document_), 0);
+  ASSERT_EQ(PrinterOfSong(), "Office");
+  host::SetCupsForTesting([] { return std::vector<host::CupsDestination>{}; }, RecordSubmit);
+  alerts().clear();
+  Answer("expect-text 1088 \"PDF File\"\npress \"Cancel\"\n");
+  Print(&document_);
+  ExpectScriptDone();
+  EXPECT_EQ(alerts(), std::vector<std::string>{"[1][The printer \"Office\" is not there.|Choose the printer to print "
+                                               "on.][OK]"});
+  EXPECT_TRUE(Submitted().empty());
+  EXPECT_TRUE(host::PrintedDocuments().empty()) << "cancelled in the dialog: nothing printed anywhere";
 }
 
 }  // namespace

@@ -211,7 +211,8 @@ TEST_F(StoredPrinter, APrinterNoLongerInstalledGetsThePageSetupAgainWithTheDefau
   auto stored = PrinterSetupObjects().StoredBlock(kDevNamesObject);
   ASSERT_TRUE(stored);
   EXPECT_EQ(host::ParseDevNames(*stored)->device, "Virtual Printer");
-  EXPECT_TRUE(alerts().empty());
+  EXPECT_EQ(alerts(), std::vector<std::string>{"[1][The printer \"Gone Printer\" is not there.|Choose the printer to "
+                                               "print on.][OK]"});
 }
 
 TEST_F(PrintSettings, LoadPrintBlockAndDuplicate) {

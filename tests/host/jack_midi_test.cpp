@@ -259,7 +259,7 @@ TEST_F(JackMidiTest, AServerThatGoesAwayIsSaidAndNoPortOpensUntilOneAnswers) {
   // Opening asks for a server again; none answers.
   HMIDIOUT second = 0;
   EXPECT_EQ(midiOutOpen(&second, 1, nullptr, 0, CALLBACK_NULL), MIDIERR_NODEVICE);
-  backend_->Service();
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the service thread asked again meanwhile
   EXPECT_TRUE(backend_->ServerGone());
   EXPECT_EQ(backend_->OutputPortName(0), "") << "no port while no server answers";
   EXPECT_EQ(backend_->Reconnections(), 0u);
@@ -295,7 +295,7 @@ TEST_F(JackMidiTest, AReleasedPortIsParkedDisconnectedAndTakenBackByName) {
   ASSERT_TRUE(sink_.Connect(name, sink_.PortName()));
   ASSERT_EQ(Connections(sink_.Client(), name), std::vector<std::string>{sink_.PortName()});
 
-  shared->ReleasePort(port);
+  shared->ReleasePort(port, shared->Generation());
   EXPECT_EQ(shared->ParkedPorts(), 1);
   EXPECT_NE(jack_port_by_name(sink_.Client(), name.c_str()), nullptr) << "still registered";
   EXPECT_TRUE(Connections(sink_.Client(), name).empty()) << "parked ports are disconnected";
@@ -308,8 +308,8 @@ TEST_F(JackMidiTest, AReleasedPortIsParkedDisconnectedAndTakenBackByName) {
   EXPECT_EQ(shared->ParkedPorts(), 1);
   EXPECT_EQ(shared->RegisterPort("parking", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput), port);
   EXPECT_EQ(shared->ParkedPorts(), 0);
-  shared->ReleasePort(input);
-  shared->ReleasePort(port);
+  shared->ReleasePort(input, shared->Generation());
+  shared->ReleasePort(port, shared->Generation());
   EXPECT_EQ(shared->ParkedPorts(), 2);
 }
 
@@ -348,11 +348,11 @@ struct Restart {
 
 class JackMidiRestartTest : public JackMidiTest, public ::testing::WithParamInterface<Restart> {
  protected:
-  // Calls Service as the idle poll does until `done` holds (at most 10 s).
+  // Waits until `done` holds (at most 10 s), the idle poll never called:
+  // the backend's own thread brings the ports and connections back.
   template <class Done>
-  bool ServiceUntil(Done done) {
+  bool WaitUntil(Done done) {
     for (int i = 0; i < 1000; ++i) {
-      backend_->Service();
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -395,7 +395,10 @@ TEST_P(JackMidiRestartTest, AServerThatAnswersAgainGetsThePortsWithTheirNamesAnd
   // opens a client again (JackServer::Start asks with one).
   sink_.Close();
   source_.Close();
-  backend_->Service();
+  // The backend's first try (0.4 s after the server went) closes its dead
+  // client (libjack would free it when the test opens its probe of the new
+  // server).
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   EXPECT_TRUE(backend_->ServerGone());
 
   std::string why;
@@ -407,7 +410,7 @@ TEST_P(JackMidiRestartTest, AServerThatAnswersAgainGetsThePortsWithTheirNamesAnd
     ASSERT_EQ(source_.PortName(), sourcePort);
   };
   if (restart.othersFirst) reopenOthers();
-  ASSERT_TRUE(ServiceUntil([&] { return !backend_->ServerGone(); })) << "the backend never came back";
+  ASSERT_TRUE(WaitUntil([&] { return !backend_->ServerGone(); })) << "the backend never came back";
   EXPECT_EQ(backend_->Reconnections(), 1u);
   if (!restart.othersFirst) reopenOthers();
   if (HasFatalFailure()) return;
@@ -417,7 +420,7 @@ TEST_P(JackMidiRestartTest, AServerThatAnswersAgainGetsThePortsWithTheirNamesAnd
   EXPECT_EQ(backend_->OutputPortName(1), names[1]);
   EXPECT_EQ(backend_->InputPortName(0), names[2]);
   EXPECT_EQ(backend_->PeriodFrames(), kPeriod);
-  ASSERT_TRUE(ServiceUntil([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     return Connections(sink_.Client(), names[0]).size() == 1 && Connections(sink_.Client(), names[2]).size() == 1;
   })) << "the connections were not made again";
   EXPECT_EQ(Connections(sink_.Client(), names[0]), std::vector<std::string>{sinkPort});

@@ -1,13 +1,16 @@
 // The JACK sink against a JACK server the test starts itself (`jackd -d
 // dummy` under a name of its own): chosen by ORVANDEL_AUDIO=jack, its two
-// ports carry the mix to a recording client of ours, and a server that goes
-// away leaves the program silent with one line.
+// ports carry the mix to a recording client of ours, a server that goes
+// away leaves the program silent with one line, one that comes back gets
+// the ports and the sound back by themselves, and an xrun leaves the
+// onsets on their times.
 #include "host/dsound/jack_sink.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -174,7 +177,9 @@ TEST_F(JackSinkTest, AServerThatGoesAwayLeavesTheProgramSilentWithOneLine) {
   StopAudioOutput();
   b->Release();
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("the JACK server went away; the program goes on silent"), std::string::npos) << err;
+  EXPECT_NE(err.find("the JACK server went away; the sound comes back as soon as a JACK server answers again"),
+            std::string::npos)
+      << err;
   // One line of ours; libjack's own ("orvandel: jack: ..."), which it says
   // once the MIDI backend is up in the same process, are not the sink's.
   size_t lines = 0;
@@ -279,46 +284,174 @@ TEST_F(JackSinkTest, TheMidiBackendAndTheSinkShareOneClientAndEitherStopsAlone) 
   b->Release();
 }
 
-// A shared client whose server goes away: the sink falls silent with its
-// line and never touches the dead client's ports, the MIDI backend brings
-// the client back when a server answers again, and the sink then stops and
-// starts again on it.
-TEST_F(JackSinkTest, ASharedClientsServerThatGoesAndComesBackLeavesTheSinkSilentUntilStartedAgain) {
+// The full names of the ports connected to `port`, asked through `client`.
+std::vector<std::string> JackSinkConnections(jack_client_t* client, const std::string& port) {
+  std::vector<std::string> names;
+  jack_port_t* p = jack_port_by_name(client, port.c_str());
+  if (!p) return names;
+  if (const char** list = jack_port_get_all_connections(client, p)) {
+    for (const char** n = list; *n; ++n) names.emplace_back(*n);
+    jack_free(list);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A server that goes away and comes back, the sink alone on a client of
+// its own or sharing the MIDI backend's: the sink falls silent with its
+// line and never touches the dead client's ports; once a server answers,
+// within a few seconds and with nothing called on the sink or the backend,
+// its ports are back under their names on the same client, connected as
+// they were, and the sound goes on.
+class JackSinkRestartTest : public JackSinkTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(JackSinkRestartTest, TheServerThatComesBackGetsThePortsAndTheSoundBackByThemselves) {
+  const bool withMidi = GetParam();
   std::unique_ptr<JackMidiPorts> midi;
   std::unique_ptr<JackSink> sink;
-  StartJackMidiAndSink(name_, &midi, &sink);
-  if (HasFatalFailure()) return;
-  std::string why;
-  const std::string client = midi->ClientName();
-  testing::internal::CaptureStderr();
-  server_.Kill();
-  for (int i = 0; i < 500 && !(midi->ServerGone() && sink->ServerGone()); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(midi->ServerGone());
-  ASSERT_TRUE(sink->ServerGone());
-  EXPECT_EQ(sink->PortName(0), "") << "the dead client's ports are not asked";
-  midi->Service();  // closes the dead client while no server answers
-  ASSERT_TRUE(server_.Start(name_, kJackSinkTestPeriod, kJackSinkTestRate, false, &why, true)) << why;
-  for (int i = 0; i < 500 && midi->ServerGone(); ++i) {
-    midi->Service();
+  if (withMidi) {
+    StartJackMidiAndSink(name_, &midi, &sink);
+    if (HasFatalFailure()) return;
+  } else {
+    sink = std::make_unique<JackSink>(name_, nullptr);
+    std::string why;
+    ASSERT_TRUE(sink->Start(&why)) << why;
+  }
+  const std::string left = sink->PortName(0);
+  const std::string right = sink->PortName(1);
+  ASSERT_EQ(left, (withMidi ? midi->ClientName() : std::string("orvandel-audio")) + ":out_left");
+  // A port of another client ours is connected to, besides the physical
+  // playback ports the sink joins at start.
+  jack_testing::JackAudioRecorder other(16);
+  ASSERT_TRUE(other.Open(name_, "orvandel-other"));
+  ASSERT_TRUE(other.Connect(right, 1));
+  std::vector<std::string> connected;
+  for (int i = 0; i < 100 && connected.size() < 2; ++i) {
+    connected = JackSinkConnections(other.Client(), right);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  ASSERT_FALSE(midi->ServerGone()) << "the MIDI backend never came back";
-  EXPECT_EQ(midi->ClientName(), client);
-  EXPECT_TRUE(sink->ServerGone()) << "the sink stays silent";
-  EXPECT_EQ(sink->PortName(0), "");
-  sink->Stop();
-  ASSERT_TRUE(sink->Start(&why)) << why;
-  EXPECT_EQ(sink->PortName(0), client + ":out_left") << "on the client the MIDI backend brought back";
+  ASSERT_EQ(connected, (std::vector<std::string>{"orvandel-other:in_right", "system:playback_2"}));
+
+  testing::internal::CaptureStderr();
+  server_.Kill();
+  for (int i = 0; i < 500 && !(sink->ServerGone() && other.ServerGone()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(sink->ServerGone());
+  ASSERT_TRUE(other.ServerGone());
+  other.Close();  // before anything of the process opens a client again
+  EXPECT_EQ(sink->PortName(0), "") << "the dead client's ports are not asked";
+  // The sink's first try (0.4 s after the server went) closes the dead
+  // client (libjack would free it when the test opens its probe of the new
+  // server).
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  std::string why;
+  ASSERT_TRUE(server_.Start(name_, kJackSinkTestPeriod, kJackSinkTestRate, false, &why, true)) << why;
+  const auto started = std::chrono::steady_clock::now();
+  while (sink->ServerGone() && std::chrono::steady_clock::now() - started < std::chrono::seconds(10))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_FALSE(sink->ServerGone()) << "the sink never came back";
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+  EXPECT_EQ(sink->Reconnections(), 1u);
+  EXPECT_EQ(sink->PortName(0), left);
+  EXPECT_EQ(sink->PortName(1), right);
+  if (withMidi) {
+    for (int i = 0; i < 300 && midi->ServerGone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(midi->ServerGone());
+    EXPECT_EQ(sink->PortName(0), midi->ClientName() + ":out_left") << "one client again";
+  }
+  ASSERT_TRUE(TheMixer().Timing().running) << "the mixer's timing says a sink runs again";
+  // The other end comes back after the sink: the connection is made again
+  // once its port is there.
+  ASSERT_TRUE(other.Open(name_, "orvandel-other"));
+  connected.clear();
+  for (int i = 0; i < 300 && connected.size() != 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    connected = JackSinkConnections(other.Client(), right);
+  }
+  connected = JackSinkConnections(other.Client(), right);
+  EXPECT_EQ(connected, (std::vector<std::string>{"orvandel-other:in_right", "system:playback_2"}));
+  other.Close();
   IDirectSoundBuffer* b = JackSinkConstantBuffer(kJackSinkTestRate, 48000, 8192);
   ASSERT_NE(b, nullptr);
   ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
-  EXPECT_NEAR(JackSinkHeardLevel(name_, *sink, "orvandel-recorder"), 0.25f, 1e-3);
+  EXPECT_NEAR(JackSinkHeardLevel(name_, *sink, "orvandel-recorder"), 0.25f, 1e-3) << "the sound goes on";
   sink.reset();
   midi.reset();
   b->Release();
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("the JACK server went away; the program goes on silent"), std::string::npos) << err;
+  EXPECT_NE(err.find("the JACK server went away; the sound comes back"), std::string::npos) << err;
+  EXPECT_NE(err.find("the JACK server answers again: the sound goes on at \"" + left + "\""), std::string::npos)
+      << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, JackSinkRestartTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "SharedWithMidi" : "OfItsOwn");
+                         });
+
+// A client of ours whose process callback takes far longer than a period
+// once, when asked: the server (not waiting for its clients) reports an
+// xrun.
+class JackSinkHog {
+ public:
+  JackSinkHog() = default;
+  JackSinkHog(const JackSinkHog&) = delete;
+  JackSinkHog& operator=(const JackSinkHog&) = delete;
+  ~JackSinkHog() { Close(); }
+  bool Open(const std::string& server) {
+    jack_status_t status{};
+    client_ = jack_client_open("orvandel-hog", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                               &status, server.c_str());
+    if (!client_) return false;
+    jack_set_process_callback(client_, &JackSinkHog::ProcessEntry, this);
+    return jack_activate(client_) == 0;
+  }
+  void Close() {
+    if (!client_) return;
+    jack_deactivate(client_);
+    jack_client_close(client_);
+    client_ = nullptr;
+  }
+  void StallOnce(int milliseconds) { stall_.store(milliseconds); }
+
+ private:
+  static int ProcessEntry(jack_nframes_t, void* self) {
+    const int ms = static_cast<JackSinkHog*>(self)->stall_.exchange(0);
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return 0;
+  }
+  jack_client_t* client_ = nullptr;
+  std::atomic<int> stall_{0};
+};
+
+// After xruns the sink's frames still fall where its time anchor puts
+// them, so a sound started at a time is heard at that time and not some
+// milliseconds late for the rest of the run: the frames' offset from the
+// anchor (the median over a third of a second of cycles, JACK's estimate of
+// a cycle's time jitters) stays within a millisecond of what it was.
+TEST_F(JackSinkTest, AfterAnXrunTheFramesKeepTheirHostTimes) {
+  // A server of its own that does not wait for its clients.
+  server_.Stop();
+  std::string why;
+  ASSERT_TRUE(server_.Start(name_, kJackSinkTestPeriod, kJackSinkTestRate, false, &why, false)) << why;
+  JackSink sink(name_, nullptr);
+  ASSERT_TRUE(sink.Start(&why)) << why;
+  JackSinkHog hog;
+  ASSERT_TRUE(hog.Open(name_));
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const int64_t before = sink.AnchorDriftFrames();
+  const int64_t millisecond = kJackSinkTestRate / 1000;
+  for (int stall : {9, 14, 23}) {
+    SCOPED_TRACE(stall);
+    const uint64_t xruns = sink.Xruns();
+    hog.StallOnce(stall);
+    for (int i = 0; i < 200 && sink.Xruns() == xruns; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(sink.Xruns(), xruns) << "the stall made no xrun";
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_LE(std::abs(sink.AnchorDriftFrames() - before), millisecond) << "frames off the anchor's";
+  }
+  hog.Close();
+  sink.Stop();
 }
 
 #endif

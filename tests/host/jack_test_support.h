@@ -398,17 +398,23 @@ class JackAudioRecorder {
     in_[1] = jack_port_register(client_, "in_right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     if (!in_[0] || !in_[1]) return false;
     jack_set_process_callback(client_, &JackAudioRecorder::ProcessEntry, this);
+    serverGone_.store(false);
+    jack_on_info_shutdown(client_, &JackAudioRecorder::ShutdownEntry, this);
     return jack_activate(client_) == 0;
   }
+  // A recorder whose server went away is only closed (deactivating it would
+  // ask the server that is gone).
   void Close() {
     if (!client_) return;
-    jack_deactivate(client_);
+    if (!serverGone_.load()) jack_deactivate(client_);
     jack_client_close(client_);
     client_ = nullptr;
   }
   bool Connect(const std::string& from, int channel) {
     return jack_connect(client_, from.c_str(), jack_port_name(in_[channel])) == 0;
   }
+  jack_client_t* Client() const { return client_; }
+  bool ServerGone() const { return serverGone_.load(); }
   // Whether a port of that full name exists on the server.
   bool PortExists(const std::string& name) const { return jack_port_by_name(client_, name.c_str()) != nullptr; }
   // Starts recording from the next cycle on.
@@ -429,6 +435,9 @@ class JackAudioRecorder {
   static int ProcessEntry(jack_nframes_t frames, void* self) {
     static_cast<JackAudioRecorder*>(self)->Process(frames);
     return 0;
+  }
+  static void ShutdownEntry(jack_status_t, const char*, void* self) {
+    static_cast<JackAudioRecorder*>(self)->serverGone_.store(true);
   }
   // The port buffers come from the sink's client, which JACK runs before
   // this one in its graph and hands over through the server's semaphores
@@ -452,6 +461,7 @@ class JackAudioRecorder {
   std::vector<float> left_, right_;
   std::atomic<size_t> count_{0};
   std::atomic<bool> armed_{false};
+  std::atomic<bool> serverGone_{false};
 };
 
 }  // namespace host::jack_testing

@@ -500,6 +500,92 @@ TEST_F(MovieLayerTest, BadMoviesAreRefused) {
   EXPECT_EQ(FrameOf(*g), 0);
 }
 
+// A header-only AVI of one 16 x 16 MJPEG stream without frames whose
+// stream header says `length` units of `scale`/`rate` seconds.
+std::vector<uint8_t> AviWithStreamLength(uint32_t scale, uint32_t rate, uint32_t length) {
+  std::vector<uint8_t> out;
+  out.reserve(256);
+  auto word = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+  };
+  auto sizeAt = [&](size_t at) {
+    const uint32_t size = static_cast<uint32_t>(out.size() - at - 4);
+    for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(size >> (8 * i));
+  };
+  tag("RIFF");
+  const size_t riff = out.size();
+  word(0);
+  tag("AVI ");
+  tag("LIST");
+  const size_t hdrl = out.size();
+  word(0);
+  tag("hdrl");
+  tag("avih");
+  word(56);
+  for (uint32_t v : {40000u, 0u, 0u, 0x10u, 1u, 0u, 1u, 0u, 16u, 16u, 0u, 0u, 0u, 0u}) word(v);
+  tag("LIST");
+  const size_t strl = out.size();
+  word(0);
+  tag("strl");
+  tag("strh");
+  word(56);
+  tag("vids");
+  tag("MJPG");
+  for (uint32_t v : {0u, 0u, 0u, scale, rate, 0u, length, 0u, 0u, 0u, 0u, 16u << 16 | 16u}) word(v);
+  tag("strf");
+  word(40);
+  for (uint32_t v : {40u, 16u, 16u, 1u | 24u << 16, 0x47504A4Du, 0u, 0u, 0u, 0u, 0u}) word(v);
+  sizeAt(strl);
+  sizeAt(hdrl);
+  tag("LIST");
+  word(4);
+  tag("movi");
+  sizeAt(riff);
+  return out;
+}
+
+// Headers whose durations do not fit the graph's units (about 292 000 years
+// of microseconds, a tenth of that in 100-nanosecond units) or overflow
+// the rescaling: the movie is taken to last at most its longest, and its
+// duration and positions stay whole, non-negative numbers.
+TEST_F(MovieLayerTest, AHeaderDurationPastTheLongestMovieIsCutToIt) {
+  struct Case {
+    const char* name;
+    uint32_t scale, rate, length;
+  };
+  const Case cases[] = {
+      {"long.avi", 2147, 1, 0xFFFFFFFFu},        // 9.2e18 microseconds
+      {"overflow.avi", 0x7FFFFFFF, 1, 0xFFFFFFFFu},  // more than 64 bits hold
+      {"plain.avi", 1, 25, 50},                    // two seconds
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    movie_testing::WriteFileBytes(Path(c.name), AviWithStreamLength(c.scale, c.rate, c.length));
+    HRESULT r = E_FAIL;
+    std::unique_ptr<FilterGraph> g = Graph(Path(c.name), &r);
+    ASSERT_TRUE(g);
+    if (r != S_OK) {
+      EXPECT_EQ(r, VFW_E_UNSUPPORTED_STREAM);
+      continue;
+    }
+    const bool plain = c.scale == 1;
+    int64_t duration = -1;
+    ASSERT_EQ(g->GetDuration(&duration), S_OK);
+    EXPECT_EQ(duration, plain ? int64_t{20'000'000} : kMovieMaxDurationMicros * 10);
+    for (int64_t at : {INT64_MAX, duration, duration / 2, int64_t{-1}}) {
+      int64_t position = at;
+      ASSERT_EQ(g->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+      int64_t now = -1;
+      ASSERT_EQ(g->GetCurrentPosition(&now), S_OK);
+      EXPECT_GE(now, 0);
+      EXPECT_LE(now, duration);
+    }
+  }
+}
+
 TEST_F(MovieLayerTest, AMovieCutInTheMiddlePlaysToTheCutAndHoldsItsLastFrame) {
   // An AVI cut at half its bytes: the frames before the cut, no index.
   std::vector<uint8_t> avi = movie_testing::FileBytes(Path("mpeg4.avi"));

@@ -10,8 +10,11 @@
 #include "host/kernel/clock.h"
 #include "host/user/input.h"
 #include "host/user/message_queue.h"
+#include "host/user/messages.h"
+#include "host/user/window_calls.h"
 #include "platform/alert_dialog.h"
 #include "platform/alerts.h"
+#include "platform/notices.h"
 #include "platform/main_loop.h"
 
 namespace orvandel {
@@ -113,6 +116,25 @@ TEST_F(AlertDialog, TheTimerRoutineWaitsWhileAnAlertIsOpen) {
   UiTimerTick(0, 0, 0, 0);
   EXPECT_EQ(CurrentModifiers(), 0x04) << "outside the alert the routine reads Shift";
   host::InjectKey(host::VK_SHIFT, false);
+}
+
+// A notice returns at once (no key is waiting), stays on screen while the
+// program goes on, gives way to a newer one and goes with its button.
+TEST_F(AlertDialog, ANoticeStaysWithoutWaitingUntilItsButtonIsPressed) {
+  Notice("[3][Gone away!|Back by itself.][OK]");
+  host::HWND first = NoticeWindow();
+  ASSERT_NE(first, 0u);
+  EXPECT_TRUE(host::IsWindow(first));
+  EXPECT_TRUE(Logged("alert [3][Gone away!|Back by itself.][OK]"));
+  EXPECT_FALSE(AlertOpen()) << "no alert holds the program";
+  EXPECT_FALSE(ModalDialogOpen());
+  Notice("[1][Second][OK]");
+  EXPECT_FALSE(host::IsWindow(first)) << "the newer notice took its place";
+  host::HWND second = NoticeWindow();
+  ASSERT_NE(second, 0u);
+  host::SendMessageA(second, host::WM_COMMAND, kAlertFirstButtonId, 0);
+  EXPECT_FALSE(host::IsWindow(second)) << "its button closes it";
+  EXPECT_EQ(NoticeWindow(), 0u);
 }
 
 TEST_F(AlertDialog, FormattedValuesAppearAsFormatted) {
