@@ -7,9 +7,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "host/gdi/font.h"
-#include "host/user/paint.h"
 #include "platform/menu_items.h"
 #include "platform/text.h"
 #include "song/undo.h"
@@ -67,10 +68,20 @@ int AddFont(const host::ENUMLOGFONT* font, const host::NEWTEXTMETRIC*, host::DWO
   return 1;
 }
 
+// The screen's font families as the host enumerates them, named only: the
+// list keeps a name and a TrueType mark, so no face is realised for it (a
+// face is measured where it is first used).
 int HostEnumeration(host::FONTENUMPROC proc, host::LPARAM data) {
-  host::HDC screen = host::GetDC(0);
-  const int result = host::EnumFontFamilies(screen, nullptr, proc, data);
-  if (screen) host::ReleaseDC(0, screen);
+  const host::NEWTEXTMETRIC unmeasured{};
+  int result = 1;
+  for (const std::string& name : host::InstalledFontFamilies()) {
+    host::ENUMLOGFONT font{};
+    std::strncpy(font.elfLogFont.lfFaceName, name.c_str(), sizeof font.elfLogFont.lfFaceName - 1);
+    std::strncpy(font.elfFullName, name.c_str(), sizeof font.elfFullName - 1);
+    std::strncpy(font.elfStyle, "Regular", sizeof font.elfStyle - 1);
+    result = proc(&font, &unmeasured, host::TRUETYPE_FONTTYPE, data);
+    if (!result) break;
+  }
   return result;
 }
 

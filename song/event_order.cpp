@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/mem/bytes.h"
+#include "song/cell_walk.h"
 #include "song/edit_lock.h"
 #include "song/launch_record.h"
 #include "song/sequences.h"
@@ -75,9 +76,12 @@ Ptr32 FindEventAtOrAfter(Ptr32 first, int32_t position) {
   return 0;
 }
 
-bool EventsInOrder(const CellSpan& span, Ptr32 prev, Ptr32 cur) {
-  int32_t p = static_cast<int32_t>(CellWord(prev));
-  int32_t c = static_cast<int32_t>(CellWord(cur));
+namespace {
+
+// EventsInOrder given the events' first words.
+bool WordsInOrder(const CellSpan& span, Ptr32 prev, uint32_t prevWord, Ptr32 cur, uint32_t curWord) {
+  int32_t p = static_cast<int32_t>(prevWord);
+  int32_t c = static_cast<int32_t>(curWord);
   uint8_t ps = StatusOfWord(static_cast<uint32_t>(p));
   uint8_t cs = StatusOfWord(static_cast<uint32_t>(c));
   if (c > p) return PositionOfWord(static_cast<uint32_t>(c)) >= p || !IsProgramChange(cs) || IsProgramChange(ps);
@@ -100,6 +104,12 @@ bool EventsInOrder(const CellSpan& span, Ptr32 prev, Ptr32 cur) {
     return pd >= cd;
   }
   return descendingData ? pd >= cd : pd <= cd;
+}
+
+}  // namespace
+
+bool EventsInOrder(const CellSpan& span, Ptr32 prev, Ptr32 cur) {
+  return WordsInOrder(span, prev, CellWord(prev), cur, CellWord(cur));
 }
 
 namespace {
@@ -138,6 +148,25 @@ Ptr32 RestoreEventOrder(Ptr32 first, Ptr32 tracked) {
   bool locked = false;
   Ptr32 prev = start;
   Ptr32 cur = NextEvent(span, prev);
+  // Up to the first pair out of order the cells are read in place (most
+  // lists are in order: an import checks every sequence it made); the sort
+  // goes on from that pair, or has nothing to do.
+  Ptr32 before = 0;
+  uint32_t beforeWord = 0;
+  Ptr32 outOfOrder = 0;
+  const bool walked = ForEachEventInPlace(span, [&](Ptr32 c, uint32_t word, int) {
+    if (before && !WordsInOrder(span, before, beforeWord, c, word)) {
+      outOfOrder = c;
+      return false;
+    }
+    before = c;
+    beforeWord = word;
+    return true;
+  });
+  if (walked) {
+    prev = outOfOrder ? before : prev;
+    cur = outOfOrder ? outOfOrder : span.end;
+  }
   while (!IsListEnd(span, cur)) {
     if (EventsInOrder(span, prev, cur)) {
       prev = cur;

@@ -10,6 +10,7 @@
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
 #include "song/editor_hooks.h"
+#include "song/cell_walk.h"
 #include "song/event_cells.h"
 #include "song/event_copy.h"
 #include "song/event_edit.h"
@@ -116,14 +117,19 @@ int MakeLaunch(Ptr32 cell, int32_t track, int32_t sequence, int32_t instrument, 
 
 void AddMissingLaunchData(int32_t folder) {
   Ptr32 old = 0;
-  ForEachEventOf(folder, [&](const CellSpan& span, Ptr32 c) {
-    // Only a plain Launch (status exactly 0x20) of the old three-cell form.
-    if (CellStatus(c) == kStatusLaunch && CountEventCellsIn(span, c) == 3) {
-      old = c;
-      return false;
-    }
-    return true;
-  });
+  // Read in place: it runs over every Launch of the folder whenever one is
+  // made.
+  Ptr32 list = ItemEventList(kSequenceList, folder);
+  if (list) {
+    ForEachEventInPlace(ListSpan(list), [&](Ptr32 c, uint32_t first, int cells) {
+      // Only a plain Launch (status exactly 0x20) of the old three-cell form.
+      if (StatusOfWord(first) == kStatusLaunch && cells == 3) {
+        old = c;
+        return false;
+      }
+      return true;
+    });
+  }
   if (!old) return;
   Ptr32 at = old + 3 * kEventCellSize;
   dirty();

@@ -6,6 +6,7 @@
 #include "forms/change_queue.h"
 #include "platform/alerts.h"
 #include "song/arrangement_compile.h"
+#include "song/cell_walk.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
 #include "song/editor_hooks.h"
@@ -175,15 +176,17 @@ int32_t ContentEndOfList(SongListId list, int32_t item, bool all) {
   CellSpan span = ListSpan(events);
   int32_t offset = PlacementStartOffset();
   bool first = true;
-  for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c)) {
-    if (!all && !IsCellSelected(c)) continue;
-    uint8_t status = CellStatus(c);
-    int64_t position = PositionOfWord(CellWord(c));
+  // Read in place: an import fits every sequence it made, over millions of
+  // events.  Nothing in the walk moves a cell.
+  ForEachEventInPlace(span, [&](Ptr32 c, uint32_t word, int cells) {
+    if (!all && !IsCellSelected(c)) return true;
+    uint8_t status = StatusOfWord(word);
+    int64_t position = PositionOfWord(word);
     int64_t reach = position;
     if (IsPlacedLaunchKind(status)) {
       position = position + kPositionBar1 - offset;
       reach = position + GetEventLength(c);
-    } else if ((status & 0xF0) == 0x90 && !ignoreLengths && CountEventCellsIn(span, c) >= 2) {
+    } else if ((status & 0xF0) == 0x90 && !ignoreLengths && cells >= 2) {
       reach = position + NoteLengthOfCell(CellWord(c + kEventCellSize));
     }
     if (first) {
@@ -191,7 +194,8 @@ int32_t ContentEndOfList(SongListId list, int32_t item, bool all) {
       first = false;
     }
     end = std::max(end, reach);
-  }
+    return true;
+  });
   end = std::min<int64_t>(end, 0x7FFFFF00);
   return static_cast<int32_t>((end & ~int64_t{0xFF}) - kPositionBar1);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
@@ -11,6 +12,7 @@
 #include "platform/mouse_tracking.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
+#include "song/cell_walk.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
@@ -376,35 +378,83 @@ void RefreshObjectsFromTracks(int32_t folder) {
   if (!header || !e.first) return;
   int32_t count = TrackCount(header);
   bool loopsChanged = false;
+  // What each Launch takes from its track, read once from the table (the
+  // walk changes no entry).
+  struct TrackFields {
+    int16_t instrument = 0;  // the object number, low two bits cleared
+    bool trackBit = false;   // bit 0 of the entry's byte 3
+  };
+  std::vector<TrackFields> tracks(static_cast<size_t>(count > 0 ? count + 1 : 1));
+  for (int32_t k = 1; k <= count; ++k) {
+    TrackEntryRef entry(GetTrackEntry(header, k));
+    tracks[static_cast<size_t>(k)] = {static_cast<int16_t>(entry.Instrument() & ~3), (entry.Flags3() & 1) != 0};
+  }
+  // A looped Launch's extent reaches to the next object on its track
+  // (NextObjectOnTrack): one pass finds them all, each looped Launch
+  // waiting, by its track word, for the first object behind it on that
+  // track (a Launch's own track word waits for a Launch, so few wait at a
+  // time).  Nothing the pass writes changes what an object is.
+  struct WaitingLoop {
+    Ptr32 launch;
+    int32_t position;
+    int16_t trackWord;
+  };
+  std::vector<WaitingLoop> waiting;
+  Ptr32 lastLooped = 0;  // the last looped Launch, whose next object is remembered
+  Ptr32 lastLoopedFound = 0;
+  auto closeLoop = [&](const WaitingLoop& w, Ptr32 nextObject) {
+    uint32_t word = kLoopToEnd;
+    if (nextObject) {
+      int32_t distance = PositionOfWord(CellWord(nextObject)) - w.position;
+      if (distance < kMinLoopDistance) distance = kMinLoopDistance;
+      word = static_cast<uint32_t>(-distance);
+    }
+    if (w.launch == lastLooped) lastLoopedFound = nextObject;
+    EventCellRef loop = LaunchRef(w.launch).Cell(1);
+    if (loop.Word() != word) {
+      loop.SetWord(word);
+      loopsChanged = true;
+    }
+  };
+  auto reached = [&](int16_t trackWord, Ptr32 c) {
+    for (size_t i = 0; i < waiting.size();) {
+      if (waiting[i].trackWord != trackWord) {
+        ++i;
+        continue;
+      }
+      closeLoop(waiting[i], c);
+      waiting[i] = waiting.back();
+      waiting.pop_back();
+    }
+  };
   // The engine plays these Launches: they change under the edit lock.
   dirty();
-  for (Ptr32 c = SkipContinuations(e.span, e.first); !IsListEnd(e.span, c); c = NextEvent(e.span, c)) {
-    if (!HasTrackLaunchCells(e.span, c)) continue;
+  // Read in place (it runs whenever a Launch is made): the walk writes
+  // objects' fields, never moves a cell.
+  ForEachEventInPlace(e.span, [&](Ptr32 c, uint32_t first, int cells) {
+    // An object some looped Launch before it waits for: a note that sounds
+    // for track word 0, a Launch for its own track word.
+    if (!waiting.empty() && (StatusOfWord(first) & 0xF0) == 0x90 && Data2OfWord(CellData(c)) != 0) reached(0, c);
+    if (!IsTrackLaunchKind(StatusOfWord(first)) || cells < 3) return true;
     LaunchRef launch(c);
+    if (!waiting.empty() && launch.TrackWord() != 0) reached(launch.TrackWord(), c);
     int32_t track = TrackOfWord(launch.TrackWord());
     if (launch.TrackWord() >= kMarkedTrackWordLimit && track >= 1 && track <= count) {
-      TrackEntryRef entry(GetTrackEntry(header, track));
-      launch.SetInstrument(entry.Instrument() & ~3);
+      const TrackFields& entry = tracks[static_cast<size_t>(track)];
+      launch.SetInstrument(entry.instrument);
       uint8_t mute = launch.Mute();
-      uint8_t wanted = (entry.Flags3() & 1) ? (mute | 0x10) : (mute & ~0x10);
+      uint8_t wanted = entry.trackBit ? (mute | 0x10) : (mute & ~0x10);
       if (wanted != mute) launch.SetMute(wanted);
     }
     if (launch.Flags() & 0x02) {
-      int32_t position = PositionOfWord(CellWord(c));
-      int32_t next = NextObjectOnTrack(NextEvent(e.span, c), launch.TrackWord());
-      uint32_t word = kLoopToEnd;
-      if (next != kNoNextObject) {
-        int32_t distance = next - position;
-        if (distance < kMinLoopDistance) distance = kMinLoopDistance;
-        word = static_cast<uint32_t>(-distance);
-      }
-      EventCellRef loop = launch.Cell(1);
-      if (loop.Word() != word) {
-        loop.SetWord(word);
-        loopsChanged = true;
-      }
+      waiting.push_back({c, PositionOfWord(first), launch.TrackWord()});
+      lastLooped = c;
     }
-  }
+    return true;
+  });
+  // Those with nothing behind them on their track loop to the end.
+  for (const WaitingLoop& w : waiting) closeLoop(w, 0);
+  if (lastLooped) lastFoundObject = lastLoopedFound;
   EndSongEdit();
   if (loopsChanged) SyncPlayTables();
 }

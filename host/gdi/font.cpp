@@ -268,6 +268,12 @@ const TEXTMETRIC& FontFace::Metrics() {
   return metrics_;
 }
 
+namespace {
+std::atomic<int> faceRequests{0};
+}  // namespace
+
+int FaceRequestsForTesting() { return faceRequests.load(); }
+
 std::shared_ptr<FontFace> RealizeFace(const LOGFONT& lf) {
   auto f = std::make_shared<FontFace>();
   bool alias = false;
@@ -367,6 +373,7 @@ std::map<FaceKey, std::shared_ptr<FontFace>>& FaceCache() {
 }  // namespace
 
 FontFace& RealizeFont(FontObject& font) {
+  faceRequests.fetch_add(1, std::memory_order_relaxed);
   if (font.face) return *font.face;
   const LOGFONT& lf = font.font;
   std::string name(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
@@ -473,6 +480,50 @@ BOOL GetCharWidth32(HDC hdc, UINT first, UINT last, int* widths) {
 
 BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int* widths) { return GetCharWidth32(hdc, first, last, widths); }
 
+namespace {
+
+// The installed scalable families (with the mapped names of those that are
+// there) and, when `styles` is given, the styles of each.  GDI lock held.
+void ListFamilies(std::set<std::string>* families, std::map<std::string, std::set<std::string>>* styles) {
+  if (FcConfig* config = Config()) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcObjectSet* os = styles ? FcObjectSetBuild(FC_FAMILY, FC_STYLE, nullptr) : FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* set = FcFontList(config, pattern, os);
+    for (int i = 0; set && i < set->nfont; ++i) {
+      FcChar8* fam = nullptr;
+      FcChar8* style = nullptr;
+      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &fam) != FcResultMatch || !fam) continue;
+      std::string name = reinterpret_cast<char*>(fam);
+      if (name.size() >= size_t(LF_FACESIZE)) continue;
+      families->insert(name);
+      if (styles && FcPatternGetString(set->fonts[i], FC_STYLE, 0, &style) == FcResultMatch && style)
+        (*styles)[name].insert(reinterpret_cast<char*>(style));
+    }
+    if (set) FcFontSetDestroy(set);
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(pattern);
+  }
+  for (const Alias& a : kAliases)
+    if (families->count(a.family)) {
+      families->insert(a.name);
+      if (styles) (*styles)[a.name] = (*styles)[a.family];
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> InstalledFontFamilies() {
+  GdiLock lock(GdiMutex());
+  // The configuration is loaded once per process: so is the list.
+  static const std::vector<std::string> names = [] {
+    std::set<std::string> families;
+    ListFamilies(&families, nullptr);
+    return std::vector<std::string>(families.begin(), families.end());
+  }();
+  return names;
+}
+
 int EnumFontFamilies(HDC hdc, const char* family, FONTENUMPROC proc, LPARAM data) {
   if (!proc) return 0;
   struct Entry {
@@ -486,30 +537,7 @@ int EnumFontFamilies(HDC hdc, const char* family, FONTENUMPROC proc, LPARAM data
     if (!LookupDc(hdc) && hdc) return 0;
     std::set<std::string> families;
     std::map<std::string, std::set<std::string>> styles;
-    if (FcConfig* config = Config()) {
-      FcPattern* pattern = FcPatternCreate();
-      FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-      FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_STYLE, nullptr);
-      FcFontSet* set = FcFontList(config, pattern, os);
-      for (int i = 0; set && i < set->nfont; ++i) {
-        FcChar8* fam = nullptr;
-        FcChar8* style = nullptr;
-        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &fam) != FcResultMatch || !fam) continue;
-        std::string name = reinterpret_cast<char*>(fam);
-        if (name.size() >= size_t(LF_FACESIZE)) continue;
-        families.insert(name);
-        if (FcPatternGetString(set->fonts[i], FC_STYLE, 0, &style) == FcResultMatch && style)
-          styles[name].insert(reinterpret_cast<char*>(style));
-      }
-      if (set) FcFontSetDestroy(set);
-      FcObjectSetDestroy(os);
-      FcPatternDestroy(pattern);
-    }
-    for (const Alias& a : kAliases)
-      if (families.count(a.family)) {
-        families.insert(a.name);
-        styles[a.name] = styles[a.family];
-      }
+    ListFamilies(&families, family ? &styles : nullptr);
     auto add = [&](const std::string& name, const std::string& style) {
       Entry e{name, style, LOGFONT{}};
       std::strncpy(e.lf.lfFaceName, name.c_str(), LF_FACESIZE - 1);

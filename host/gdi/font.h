@@ -121,5 +121,14 @@ BOOL GetCharWidth(HDC dc, UINT first, UINT last, int* widths);
 // Lists the installed families (family null) or the styles of one family;
 // the mapped names are listed as well.  Answers the last callback's value.
 int EnumFontFamilies(HDC dc, const char* family, FONTENUMPROC proc, LPARAM data);
+// ENTRY POINT: the names EnumFontFamilies lists for all families (family
+// null), in its order, without realising or measuring any face: a list of
+// names needs no more, and a start-up that measured every installed family
+// would grow with the fonts installed.  Every name listed is of a scalable
+// (TrueType-class) font.
+std::vector<std::string> InstalledFontFamilies();
+// Tests: how many times a font's face was asked for so far (realised, or
+// found among those realised before).
+int FaceRequestsForTesting();
 
 }  // namespace host

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "host/gdi/font.h"
+#include "host/gdi/gdi_types.h"
 #include "platform/menu_items.h"
 #include "tests/forms/font_list_support.h"
 
@@ -22,6 +24,11 @@ class FontListTest : public ::testing::Test {
  protected:
   void TearDown() override { EnumerateFonts(); }
 };
+
+std::vector<std::string>& ListedFamilies() {
+  static std::vector<std::string> families;
+  return families;
+}
 
 std::string Label(int index) {
   const MenuCommandItem* item = As<MenuCommandItem>(FontMenuItems()[static_cast<size_t>(index)]);
@@ -139,6 +146,28 @@ TEST_F(FontListTest, TheInstalledFontsAreListedInOrder) {
     longest = std::max(longest, static_cast<int>(std::strlen(GetMarkedFontName(i))));
   }
   EXPECT_EQ(FontListLongestName(), longest);
+}
+
+int CollectFamily(const host::ENUMLOGFONT* font, const host::NEWTEXTMETRIC*, host::DWORD type, host::LPARAM) {
+  static_cast<void>(type);
+  ListedFamilies().push_back(font->elfLogFont.lfFaceName);
+  return 1;
+}
+
+// The list takes the families' names alone: building it asks for no face (a start-up would otherwise grow with every font installed), and
+// it names the same fonts as the host's full enumeration.
+TEST_F(FontListTest, TheInstalledListIsBuiltFromNamesWithoutRealisingAFace) {
+  const int requestsBefore = host::FaceRequestsForTesting();
+  const int count = EnumerateFonts();
+  EXPECT_EQ(host::FaceRequestsForTesting(), requestsBefore);
+  ListedFamilies().clear();
+  host::EnumFontFamilies(0, nullptr, &CollectFamily, 0);
+  std::vector<std::string> listed = ListedFamilies();
+  std::stable_sort(listed.begin(), listed.end(), [](const std::string& a, const std::string& b) {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+  });
+  ASSERT_EQ(static_cast<size_t>(count), listed.size());
+  for (int i = 0; i < count; ++i) EXPECT_EQ(std::string(GetFontName(i)), listed[static_cast<size_t>(i)]) << i;
 }
 
 }  // namespace

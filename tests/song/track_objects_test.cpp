@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/environment_objects.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
+#include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_search.h"
 #include "song/launch_record.h"
@@ -180,6 +182,50 @@ TEST_F(TrackObjectsTest, RefreshTakesInstrumentTrackBitAndLoopExtentFromTheFolde
   EXPECT_EQ(At(folder, looped).Cell(1).Word(), static_cast<uint32_t>(-3 * 0xF0000));
   EXPECT_EQ(At(folder, last).Cell(1).Word(), kLoopToEnd) << "nothing follows on track 2";
   EXPECT_EQ(At(folder, next).Cell(1).Word(), kLaunchCell1Word) << "an object that does not loop is left alone";
+}
+
+// The refresh finds every loop's extent in one pass: each looped Launch's
+// extent is what a look-up of the next object on its track from behind it
+// answers, with consecutive loops on a track, two Launches at one position
+// (the shortest extent) and loops with nothing behind them.
+TEST_F(TrackObjectsTest, EveryLoopReachesTheNextObjectOnItsTrack) {
+  int32_t folder = NewFolder(3);
+  struct Placed {
+    int32_t track;
+    int bar;
+    bool looped;
+  };
+  // In order of position, so that no placement moves one made before it.
+  const Placed placed[] = {{1, 0, true}, {2, 0, true},  {1, 1, true}, {3, 2, true}, {1, 2, false},
+                           {2, 4, false}, {1, 5, true}, {1, 5, true}, {2, 6, true}};
+  std::vector<uint32_t> offsets;
+  for (const Placed& p : placed) offsets.push_back(Place(folder, p.track, p.bar));
+  for (size_t i = 0; i < offsets.size(); ++i)
+    if (placed[i].looped) At(folder, offsets[i]).SetFlags(At(folder, offsets[i]).Flags() | 0x02);
+  RefreshObjectsFromTracks(folder);
+  EXPECT_EQ(At(folder, offsets[0]).Cell(1).Word(), static_cast<uint32_t>(-0xF0000)) << "track 1, bar 0 to bar 1";
+  EXPECT_EQ(At(folder, offsets[1]).Cell(1).Word(), static_cast<uint32_t>(-4 * 0xF0000)) << "track 2, bar 0 to bar 4";
+  EXPECT_EQ(At(folder, offsets[2]).Cell(1).Word(), static_cast<uint32_t>(-0xF0000)) << "a loop ends at any object";
+  EXPECT_EQ(At(folder, offsets[3]).Cell(1).Word(), kLoopToEnd) << "nothing follows on track 3";
+  EXPECT_EQ(At(folder, offsets[6]).Cell(1).Word(), static_cast<uint32_t>(-kMinLoopDistance)) << "one position";
+  EXPECT_EQ(At(folder, offsets[7]).Cell(1).Word(), kLoopToEnd);
+  EXPECT_EQ(At(folder, offsets[8]).Cell(1).Word(), kLoopToEnd);
+  EXPECT_EQ(LastFoundObject(), 0u) << "the last loop's look-up found nothing";
+  Ptr32 list = Events(folder);
+  CellSpan span = ListSpan(list);
+  int loops = 0;
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    LaunchRef launch(c);
+    if (!(launch.Flags() & 0x02)) continue;
+    ++loops;
+    const int32_t next = NextObjectOnTrack(NextEvent(span, c), launch.TrackWord());
+    const uint32_t expected =
+        next == kNoNextObject
+            ? kLoopToEnd
+            : static_cast<uint32_t>(-std::max(kMinLoopDistance, next - PositionOfWord(CellWord(c))));
+    EXPECT_EQ(launch.Cell(1).Word(), expected) << "the loop at " << (c - list);
+  }
+  EXPECT_EQ(loops, 7);
 }
 
 TEST_F(TrackObjectsTest, NextObjectOnTrackFindsLaunchesByTrackAndNotesByWordZero) {
