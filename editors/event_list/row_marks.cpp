@@ -49,7 +49,7 @@ int32_t RowsOf(const CellSpan& span, Ptr32 event, RowFilter f) {
 }
 
 // The event before `event`, 0 when it is the first (`first`).
-Ptr32 PreviousEvent(Ptr32 first, Ptr32 event) {
+Ptr32 EventBefore(Ptr32 first, Ptr32 event) {
   if (event <= first) return 0;
   Ptr32 c = event - kEventCellSize;
   while (c > first && IsContinuationWord(CellWord(c))) c -= kEventCellSize;
@@ -102,7 +102,7 @@ RowSkip SkipWindowRows(EditorWindowPtr window, Ptr32 events, int32_t offset, int
   Place p = Start(*m, span, first);
   // Back while the place lies below the offset...
   while (p.rows * rowHeight > offset) {
-    const Ptr32 before = PreviousEvent(first, p.cell);
+    const Ptr32 before = EventBefore(first, p.cell);
     if (!before) {
       p = {first, 0, 0};
       break;
@@ -113,7 +113,7 @@ RowSkip SkipWindowRows(EditorWindowPtr window, Ptr32 events, int32_t offset, int
   }
   // ... then on as SkipListRows passes rows.
   int64_t left = int64_t{offset} - p.rows * rowHeight;
-  if (p.cell != first) r.lastEvent = PreviousEvent(first, p.cell);
+  if (p.cell != first) r.lastEvent = EventBefore(first, p.cell);
   while (!IsListEnd(span, p.cell)) {
     r.lastEvent = p.cell;
     const int32_t rows = RowsOf(span, p.cell, filter);
@@ -138,7 +138,7 @@ Ptr32 WindowEventOfRow(EditorWindowPtr window, Ptr32 events, int32_t row, RowFil
   Place p = Start(*m, span, first);
   // Back to a place at or before the row, then on to its event.
   while (p.shown > row) {
-    const Ptr32 before = PreviousEvent(first, p.cell);
+    const Ptr32 before = EventBefore(first, p.cell);
     if (!before) {
       p = {first, 0, 0};
       break;

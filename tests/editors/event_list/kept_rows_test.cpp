@@ -27,7 +27,7 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr int32_t kQuarter = 0xF0000 / 4;
+constexpr int32_t kEventGap = 0xF0000 / 4;
 
 class KeptRowsTest : public ProgramWindowFixture {
  protected:
@@ -37,11 +37,11 @@ class KeptRowsTest : public ProgramWindowFixture {
     // hundred events in all.
     std::vector<Cell> cells;
     for (int k = 0; k < 300; ++k) {
-      const int32_t at = kPositionBar1 + k * kQuarter;
+      const int32_t at = kPositionBar1 + k * kEventGap;
       switch (k % 3) {
         case 0:
           cells.push_back(Note(at, 40 + k % 50, 100));
-          cells.push_back(Length(kQuarter / 2));
+          cells.push_back(Length(kEventGap / 2));
           break;
         case 1: cells.push_back(Controller(at, 7, k % 128)); break;
         default:
