@@ -31,19 +31,19 @@ class NoteReachTest : public EventSongFixture {
   }
 };
 
-Cell SysExStart(int32_t position) { return {static_cast<uint32_t>(position) | 0xF0u, 0x4110}; }
-Cell Continuation() { return {kContinuationBit | 0x00424344u, 0x4546}; }
+Cell ReachSysExStart(int32_t position) { return {static_cast<uint32_t>(position) | 0xF0u, 0x4110}; }
+Cell ReachSysExData() { return {kContinuationBit | 0x00424344u, 0x4546}; }
 
 TEST_F(NoteReachTest, TheLongestNoteIsMeasuredAndTheEndMarkerFound) {
-  const int32_t n = NewSeqWith({Note(Bar(1), 60, 90), Length(kBeat), SysExStart(Bar(2)), Continuation(),
-                                Continuation(), Note(Bar(2), 62, 90), Length(5 * kBar), Note(Bar(3), 64, 0),
+  const int32_t n = NewSeqWith({Note(Bar(1), 60, 90), Length(kBeat), ReachSysExStart(Bar(2)), ReachSysExData(),
+                                ReachSysExData(), Note(Bar(2), 62, 90), Length(5 * kBar), Note(Bar(3), 64, 0),
                                 {kNoLengthCell, 0}, Controller(Bar(4), 7, 100), Note(Bar(4), 65, 90),
                                 Length(kBar)});
   const NoteReach reach = MeasureNoteReach(ListSpan(Events(n)));
   EXPECT_EQ(reach.longest, 5 * kBar);
   EXPECT_EQ(reach.end, EndMarkerOf(n));
   // A list without notes reaches nowhere.
-  const int32_t none = NewSeqWith({Controller(Bar(1), 7, 100), SysExStart(Bar(2)), Continuation()});
+  const int32_t none = NewSeqWith({Controller(Bar(1), 7, 100), ReachSysExStart(Bar(2)), ReachSysExData()});
   EXPECT_EQ(MeasureNoteReach(ListSpan(Events(none))).longest, 0);
   EXPECT_EQ(MeasureNoteReach(ListSpan(Events(none))).end, EndMarkerOf(none));
   // An empty span: nothing measured, nothing read.
@@ -80,8 +80,8 @@ TEST_F(NoteReachTest, TheSearchFindsWhatAWalkFinds) {
         cells.push_back(Length(kBeat));
         break;
       case 2:
-        cells.push_back(SysExStart(at));
-        for (int k = 0; k < 3; ++k) cells.push_back(Continuation());
+        cells.push_back(ReachSysExStart(at));
+        for (int k = 0; k < 3; ++k) cells.push_back(ReachSysExData());
         break;
       default:
         cells.push_back(Note(at, 40 + i % 40, 90));
@@ -93,7 +93,7 @@ TEST_F(NoteReachTest, TheSearchFindsWhatAWalkFinds) {
     ASSERT_EQ(Searched(n, p), Walked(n, p)) << std::hex << p;
   }
   // Stray continuation cells at the list's start are not an event.
-  const int32_t stray = NewSeqWith({Continuation(), Continuation(), Note(Bar(2), 60, 90), Length(kBeat)});
+  const int32_t stray = NewSeqWith({ReachSysExData(), ReachSysExData(), Note(Bar(2), 60, 90), Length(kBeat)});
   EXPECT_EQ(Searched(stray, Bar(1)), Walked(stray, Bar(1)));
   EXPECT_EQ(Searched(stray, Bar(3)), EndMarkerOf(stray));
   // An empty list.
