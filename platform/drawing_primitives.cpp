@@ -215,6 +215,11 @@ void FillBox(int x, int y, int w, int h) {
   Fill(x, y, w, h, TextColourBrush().get());
 }
 
+void FillBoxes(const host::RECT* boxes, int count) {
+  if (!Dc() || !boxes || count <= 0) return;
+  host::FillRects(Dc(), boxes, count, TextColourBrush().get());
+}
+
 void EraseBox(int x, int y, int w, int h) {
   if (!Dc() || w < 1 || h < 1) return;
   // An opaque text output without text, in the port's background value.

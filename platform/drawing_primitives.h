@@ -68,6 +68,9 @@ void FrameBoxInFrameColour(int x, int y, int w, int h);  // background colour
 void XorFrameBox(int x, int y, int w, int h);
 // Solid in the text colour; nothing for an empty box.
 void FillBox(int x, int y, int w, int h);
+// FillBox of each box (left, top, right, bottom) in turn, the text colour's
+// brush resolved once for all of them.
+void FillBoxes(const host::RECT* boxes, int count);
 // Filled with the background colour; nothing below 1 pixel.
 void EraseBox(int x, int y, int w, int h);
 // Fills and frames a box by a style word; answers w.

@@ -10,6 +10,7 @@
 #include "platform/catch_marks.h"
 #include "platform/editor_windows.h"
 #include "platform/screensets.h"
+#include "song/edit_lock.h"
 #include "song/editor_hooks.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
@@ -246,6 +247,12 @@ void MergeNotices(NoticeCode key, NoticeCode second, bool ignoreWindow, bool ign
 
 NoticeRef PostChangeNotice(NoticeCode code, uint32_t window, int32_t value, int16_t smallValue, uint32_t first,
                            uint32_t second) {
+  // What windows keep about a list's contents holds across notices that
+  // change no event: the transport's and the selection's.
+  const NoticeCode base = NoticeBaseCode(code);
+  if ((base & CN_CLASS_TRANSPORT) == 0 && base != CN_SELECTION && base != CN_EVENT_SELECTION &&
+      base != CN_SIGNATURE_SELECTION && base != CN_INSTRUMENT_SELECTION)
+    MarkSongEdited();
   SongPtr song = CurrentSong();
   // A selection notice names the selected one of its two events first.
   if (code == CN_SELECTION && first && second && !EventSelected(song, first)) std::swap(first, second);

@@ -145,7 +145,15 @@ void WriteBusyByte(SongPtr song, uint8_t value) {
   if (song) BusyRef(song).store(value, std::memory_order_seq_cst);
 }
 
+namespace {
+std::atomic<uint32_t> editStamp{0};
+}  // namespace
+
+uint32_t SongEditStamp() { return editStamp.load(std::memory_order_acquire); }
+void MarkSongEdited() { editStamp.fetch_add(1, std::memory_order_acq_rel); }
+
 void dirty() {
+  MarkSongEdited();
   LockState& s = Lock();
   if (s.depth++ == 0) BusyCursorIfSlow();
   LockCurrentSong();
@@ -160,6 +168,7 @@ void EndSongEdit() {
     return;
   }
   if (--s.depth == 0) {
+    MarkSongEdited();
     ResetMonitorRing();
     ReleaseLockedSongs(true, kBusyRebuild);
   }
@@ -171,7 +180,10 @@ void EndSongEditQuiet() {
     DebugTrace("EndSongEditQuiet without dirty\n", 1);
     return;
   }
-  if (--s.depth == 0) ReleaseLockedSongs(false, kBusyValid);
+  if (--s.depth == 0) {
+    MarkSongEdited();
+    ReleaseLockedSongs(false, kBusyValid);
+  }
 }
 
 SongPtr MarkSongBusy(SongPtr song) {

@@ -51,6 +51,13 @@ void SyncPlayTablesFor(SongPtr song);
 // its leave).
 void RefreshEngineCopies(SongPtr song);
 
+// A count that moves on every song edit: every dirty, every outermost
+// EndSongEdit and every change notice posted.  What a window keeps about a
+// list's contents (how far its notes reach) is good while the count has
+// not moved.  Atomic: any thread may read it.
+uint32_t SongEditStamp();
+void MarkSongEdited();
+
 // The program-wide lock count (0: no lock held).
 int EditLockDepth();
 // Whether the lock currently holds this song.

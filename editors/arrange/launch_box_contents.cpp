@@ -18,6 +18,7 @@
 #include "forms/item_drawing.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
+#include "host/gdi/gdi_types.h"
 #include "host/mem/address_space.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
@@ -133,9 +134,28 @@ void DrawColumn(ColumnState& s, int cx, int y, int h) {
   s = ColumnState{};
 }
 
+// Boxes in the text colour gathered and drawn together (one brush for the
+// whole miniature); drawn before anything else is.
+class InkBoxes {
+ public:
+  void Add(int x, int y, int w, int h) {
+    if (count_ == kBoxes) Flush();
+    boxes_[count_++] = host::RECT{x, y, x + w, y + h};
+  }
+  void Flush() {
+    if (count_ > 0) FillBoxes(boxes_.data(), count_);
+    count_ = 0;
+  }
+
+ private:
+  static constexpr int kBoxes = 256;
+  std::array<host::RECT, kBoxes> boxes_{};
+  int count_ = 0;
+};
+
 // A note glyph in the text colour, one box per run of set bits (ink only:
 // what lies under the clear bits stays).
-void DrawGlyph(const NoteGlyph& glyph, int x, int y) {
+void DrawGlyph(const NoteGlyph& glyph, int x, int y, InkBoxes& ink) {
   for (int r = 0; r < glyph.h; ++r) {
     const uint16_t bits = glyph.rows[r];
     int c = 0;
@@ -146,7 +166,7 @@ void DrawGlyph(const NoteGlyph& glyph, int x, int y) {
       }
       const int from = c;
       while (c < glyph.w && (bits & (0x8000 >> c))) ++c;
-      FillBox(x + from, y + r, c - from, 1);
+      ink.Add(x + from, y + r, c - from, 1);
     }
   }
 }
@@ -254,6 +274,7 @@ void DrawEventMiniature(int x, int y, Ptr32 firstEvent, int32_t shift, int flags
     bool group = false;
     int groupFirst = 0, groupLast = 0;
     int64_t lastNote = 0;
+    InkBoxes ink;
     for (Ptr32 c = SkipContinuations(span, firstEvent); !IsListEnd(span, c); c = NextEvent(span, c)) {
       const uint32_t word = EventCellRef(c).Word();
       const int64_t pos = PositionOfWord(word);
@@ -261,7 +282,10 @@ void DrawEventMiniature(int x, int y, Ptr32 firstEvent, int32_t shift, int flags
       if (pos > to) break;
       const int cx = PositionToX(window, Saturated(std::clamp<int64_t>(pos + shift, 0, kEndOfListPosition)));
       if (cx != columnX) {
-        if (!column.Empty()) DrawColumn(column, columnX, y, h);
+        if (!column.Empty()) {
+          ink.Flush();
+          DrawColumn(column, columnX, y, h);
+        }
         columnX = cx;
       }
       const uint8_t status = StatusOfWord(word);
@@ -273,6 +297,7 @@ void DrawEventMiniature(int x, int y, Ptr32 firstEvent, int32_t shift, int flags
         const int off = std::clamp((84 - Data1OfWord(data)) / 3, -1, std::max(-1, h - 7));
         const NoteGlyph glyph = off > v ? LargeNoteGlyph() : SmallNoteGlyph();
         if (group && pos - lastNote > kMiniatureGroupGap) {
+          ink.Flush();
           TripleLine(groupFirst - 2, groupLast + 6, y + v);
           group = false;
         }
@@ -282,8 +307,9 @@ void DrawEventMiniature(int x, int y, Ptr32 firstEvent, int32_t shift, int flags
         }
         groupLast = cx;
         lastNote = pos;
-        DrawGlyph(glyph, cx, y + off);
+        DrawGlyph(glyph, cx, y + off, ink);
       } else if (status == 0x20) {
+        ink.Flush();
         const BoxExtent bar = DragBoxExtent(c, shift, 0);
         const int64_t track = LaunchRef(c).Track();
         if (track >= 1 && (track - 1) * 4 < h) FillBox(bar.x, y + static_cast<int>(track - 1) * 4, bar.w, 3);
@@ -295,6 +321,7 @@ void DrawEventMiniature(int x, int y, Ptr32 firstEvent, int32_t shift, int flags
         column.value[nibble] = Data2OfWord(data);
       }
     }
+    ink.Flush();
     if (!column.Empty()) DrawColumn(column, columnX, y, h);
     PopBackRgb();
     PopTextRgb();

@@ -7,6 +7,7 @@
 #include "editors/common/event_row.h"
 #include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_view.h"
+#include "editors/event_list/row_marks.h"
 #include "forms/bitmap_textures.h"
 #include "forms/color_schemes.h"
 #include "forms/editor_frame.h"
@@ -113,7 +114,7 @@ int DrawEventListContent(EditorWindowPtr window, int x, int y, uint16_t drawFlag
   const Ptr32 events = WindowEvents(window);
   const RowFilter filter = WindowRowFilter(window);
   if (w.CachedHeight() == 0) {
-    const int64_t rows = CountAllRows(events, filter);
+    const int64_t rows = WindowListRows(window, events, filter);
     w.SetCachedHeight(static_cast<uint32_t>(std::min<int64_t>((rows + 2) * rh, INT32_MAX)));
   }
   const int32_t height = static_cast<int32_t>(w.CachedHeight());
@@ -140,7 +141,7 @@ int DrawEventListContent(EditorWindowPtr window, int x, int y, uint16_t drawFlag
   }
   // From one row above the clip.
   const int32_t offset = std::max<int32_t>(0, clipTop - rh - listTop);
-  const RowSkip skip = SkipListRows(events, offset, rh, filter);
+  const RowSkip skip = SkipWindowRows(window, events, offset, rh, filter);
   int32_t rowY = listTop + (offset - skip.offset);
   const CellSpan span = ListSpan(events);
   Ptr32 c = skip.cursor;

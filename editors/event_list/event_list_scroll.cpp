@@ -6,6 +6,7 @@
 #include "editors/event_list/event_list_editing.h"
 #include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_view.h"
+#include "editors/event_list/row_marks.h"
 #include "editors/event_list/event_list_window.h"
 #include "forms/change_queue.h"
 #include "forms/scrolling.h"
@@ -124,7 +125,7 @@ bool ScrollIsListWindow(EditorWindowPtr window) {
 void ScrollEnsureExtent(EditorWindowPtr window) {
   EventListWindowRef w(window);
   if (w.CachedHeight() != 0) return;
-  const int64_t rows = CountAllRows(WindowEvents(window), WindowRowFilter(window));
+  const int64_t rows = WindowListRows(window, WindowEvents(window), WindowRowFilter(window));
   w.SetCachedHeight(static_cast<uint32_t>(std::min<int64_t>((rows + 2) * ListRowHeight(window), INT32_MAX)));
 }
 
@@ -201,7 +202,7 @@ void StepListOnce(EditorWindowPtr window, int step) {
   const int32_t focus = ListFocusOffset(window);
   const Ptr32 events = WindowEvents(window);
   const RowFilter filter = WindowRowFilter(window);
-  const int32_t rows = CountAllRows(events, filter);
+  const int32_t rows = WindowListRows(window, events, filter);
   // Within the list: the first row at the focus offset down to the last.
   const int64_t least = int64_t{rh} - focus;
   const int64_t most = int64_t{rows} * rh - focus;
@@ -211,7 +212,7 @@ void StepListOnce(EditorWindowPtr window, int step) {
   y = std::clamp<int64_t>(y, least, std::max(least, most));
   w.SetScrollY(static_cast<int32_t>(y));
   const int32_t row = static_cast<int32_t>((y + focus) / rh) - 1;
-  const Ptr32 event = EventOfRow(events, row, filter);
+  const Ptr32 event = WindowEventOfRow(window, events, row, filter);
   if (event) {
     ClickSelect(events, event, 0, true);
     PlaySelectedEvent(event, 0);

@@ -14,6 +14,7 @@
 #include "editors/event_list/event_list_updates.h"
 #include "editors/event_list/event_list_view.h"
 #include "editors/event_list/list_edit_menu.h"
+#include "editors/event_list/row_marks.h"
 #include "editors/tempo/tempo_list_create.h"
 #include "forms/bitmap_textures.h"
 #include "forms/change_queue.h"
@@ -515,7 +516,7 @@ RowHit EventListRowAt(EditorWindowPtr window, int mouseX, int mouseY) {
   if (fromFirst < 0) return hit;
   const int64_t row = fromFirst / rh;
   if (row > INT32_MAX) return hit;
-  hit.event = EventOfRow(WindowEvents(window), static_cast<int32_t>(row), WindowRowFilter(window));
+  hit.event = WindowEventOfRow(window, WindowEvents(window), static_cast<int32_t>(row), WindowRowFilter(window));
   const int64_t dx = int64_t{mouseX} - box.x - kWinRowsMargin + w.ScrollX();
   hit.column = dx < 0 ? -1 : static_cast<int>(std::min<int64_t>(dx / cw, INT32_MAX));
   return hit;
@@ -537,7 +538,7 @@ RowRange EventListRowsBetween(EditorWindowPtr window, int y0, int y1) {
     const int64_t d = y - top;
     return d >= 0 ? d / rh : -((-d + rh - 1) / rh);
   };
-  const int64_t rows = CountAllRows(WindowEvents(window), WindowRowFilter(window));
+  const int64_t rows = WindowListRows(window, WindowEvents(window), WindowRowFilter(window));
   const int64_t first = std::max<int64_t>(rowOf(lo), 0);
   const int64_t last = std::min<int64_t>(rowOf(hi), rows - 1);
   if (first > last) return range;

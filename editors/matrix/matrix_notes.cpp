@@ -1,6 +1,7 @@
 #include "editors/matrix/matrix_notes.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "editors/common/time_axis.h"
 #include "editors/matrix/matrix_clicks.h"
@@ -13,9 +14,13 @@
 #include "platform/mouse_input.h"
 #include "platform/offscreen_buffer.h"
 #include "platform/port_colours.h"
+#include "platform/window_native_state.h"
+#include "song/edit_lock.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
+#include "song/note_reach.h"
 #include "song/sequences.h"
+#include "song/song_pointers.h"
 #include "song/signature_state.h"
 
 namespace orvandel {
@@ -67,6 +72,31 @@ void Offer(SpecItem* item, int x, int y, int w, int h, DataPtr data) {
   end(item, x, y, data);
   walk.w = savedW;
   walk.h = savedH;
+}
+
+// How far the notes of the shown list reach, measured once and kept by
+// the window while no song was edited.
+struct MatrixReachState {
+  bool known = false;
+  SongPtr song = 0;
+  Ptr32 list = 0;
+  uint32_t stamp = 0;
+  NoteReach reach;
+};
+
+NoteReach ReachOf(EditorWindowPtr window, const CellSpan& span, Ptr32 list) {
+  WindowNativeState* native = NativeStateOf(window);
+  MatrixReachState* state = native ? &native->Part<MatrixReachState>() : nullptr;
+  const uint32_t stamp = SongEditStamp();
+  if (state && state->known && state->song == CurrentSong() && state->list == list && state->stamp == stamp)
+    return state->reach;
+  const NoteReach reach = MeasureNoteReach(span);
+  if (state) *state = MatrixReachState{true, CurrentSong(), list, stamp, reach};
+  return reach;
+}
+
+void ForgetReach(EditorWindowPtr window) {
+  if (WindowNativeState* native = NativeStateOf(window)) native->Drop<MatrixReachState>();
 }
 
 }  // namespace
@@ -156,48 +186,72 @@ void DrawMatrixNotes(EditorWindowPtr window, int x, int y, int32_t sequence, uin
   const bool white = (w.ViewByte(3) & kMatrixWhiteBackground) != 0;
   const int32_t rowsTop = y - w.ScrollY();
   const CellSpan span = ListSpan(events);
-  for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c)) {
-    ++stats.visited;
-    EventCellRef cell(c);
-    const uint8_t status = cell.Status();
-    const uint16_t data = cell.Data();
-    const bool isSelected = (data & kSelectedBit) != 0;
-    const bool noteOn = (status & 0xF0) == 0x90 && Data2OfWord(data) > 0;
-    if (!((noteOn && notes) || (isSelected && selected))) continue;
-    if ((status & 0xF0) != 0x90) continue;  // only notes have a bar
-    const int pitch = Data1OfWord(data);
-    const int64_t rowY = int64_t{rowsTop} + (127 - pitch) * h;
-    if (rowY + h <= clipTop || rowY >= clipBottom) continue;
-    const int32_t position = PositionOfWord(cell.Word());
-    const int32_t x0 = PositionToX(window, position);
-    if (x0 > clipRight) {
-      stats.endedPastClip = true;
-      break;
+  const Ptr32 first = SkipContinuations(span, events);
+  // The walk starts at the first note that can reach the clip: the first
+  // event at or after the clip's left edge less the longest note (two
+  // pixels and a tick to spare for the rounding of the time axis).
+  NoteReach reach = ReachOf(window, span, events);
+  const int64_t leftPosition = int64_t{XToPosition(window, static_cast<int32_t>(std::max<int64_t>(clipLeft - 2, INT32_MIN)))};
+  const int64_t from = leftPosition - reach.longest - kMinBarLength;
+  const Ptr32 start = from <= 0 ? first
+                      : FirstEventFromPosition(span, first, reach.end, static_cast<int32_t>(std::min<int64_t>(from, INT32_MAX)));
+  bool longer = false;
+  // Draws or registers the notes from `begin` up to `stop` (or the first
+  // note right of the clip); answers false when it met that note.
+  auto walkNotes = [&](Ptr32 begin, Ptr32 stop) {
+    for (Ptr32 c = begin; c != stop && !IsListEnd(span, c); c = NextEvent(span, c)) {
+      ++stats.visited;
+      EventCellRef cell(c);
+      const uint8_t status = cell.Status();
+      const uint16_t data = cell.Data();
+      const bool isSelected = (data & kSelectedBit) != 0;
+      const bool noteOn = (status & 0xF0) == 0x90 && Data2OfWord(data) > 0;
+      if (!((noteOn && notes) || (isSelected && selected))) continue;
+      if ((status & 0xF0) != 0x90) continue;  // only notes have a bar
+      const int pitch = Data1OfWord(data);
+      const int64_t rowY = int64_t{rowsTop} + (127 - pitch) * h;
+      if (rowY + h <= clipTop || rowY >= clipBottom) continue;
+      const int32_t position = PositionOfWord(cell.Word());
+      const int32_t x0 = PositionToX(window, position);
+      if (x0 > clipRight) {
+        stats.endedPastClip = true;
+        return false;
+      }
+      // The length cell behind the first cell.
+      const Ptr32 lengthCell = c + 6;
+      if (!span.Holds(lengthCell)) continue;
+      const uint32_t lengthWord = CellWord(lengthCell);
+      if (!IsContinuationWord(lengthWord) || lengthWord == kNoLengthCell) continue;
+      const int32_t length = NoteLengthOfCell(lengthWord);
+      if (length > reach.longest) longer = true;
+      const int64_t end = int64_t{position} + length;
+      const int32_t x1 = PositionToX(window, static_cast<int32_t>(std::min<int64_t>(end, kEndOfListPosition)));
+      if (x1 < clipLeft) continue;
+      NoteBar bar;
+      bar.x = x0;
+      bar.y = static_cast<int>(rowY);
+      bar.w = std::max(1, x1 - x0);
+      bar.h = h;
+      bar.velocity = Data2OfWord(data);
+      bar.selected = isSelected;
+      bar.whiteBackground = white;
+      ++stats.drawn;
+      if (drawing) {
+        DrawNoteBar(bar);
+        if (S().observer) S().observer(bar, c);
+      } else {
+        Offer(MatrixNoteItem(), bar.x, bar.y, bar.w, bar.h, host::HostPtr(c));
+      }
     }
-    // The length cell behind the first cell.
-    const Ptr32 lengthCell = c + 6;
-    if (!span.Holds(lengthCell)) continue;
-    const uint32_t lengthWord = CellWord(lengthCell);
-    if (!IsContinuationWord(lengthWord) || lengthWord == kNoLengthCell) continue;
-    const int32_t length = NoteLengthOfCell(lengthWord);
-    const int64_t end = int64_t{position} + length;
-    const int32_t x1 = PositionToX(window, static_cast<int32_t>(std::min<int64_t>(end, kEndOfListPosition)));
-    if (x1 < clipLeft) continue;
-    NoteBar bar;
-    bar.x = x0;
-    bar.y = static_cast<int>(rowY);
-    bar.w = std::max(1, x1 - x0);
-    bar.h = h;
-    bar.velocity = Data2OfWord(data);
-    bar.selected = isSelected;
-    bar.whiteBackground = white;
-    ++stats.drawn;
-    if (drawing) {
-      DrawNoteBar(bar);
-      if (S().observer) S().observer(bar, c);
-    } else {
-      Offer(MatrixNoteItem(), bar.x, bar.y, bar.w, bar.h, host::HostPtr(c));
-    }
+    return true;
+  };
+  walkNotes(start, 0);
+  // A note longer than the measure knew was changed behind the edit count's
+  // back: the notes before the start are walked too, and the list is
+  // measured again on the next redraw.
+  if (longer) {
+    ForgetReach(window);
+    if (start != first) walkNotes(first, start);
   }
 }
 

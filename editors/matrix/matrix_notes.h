@@ -3,10 +3,13 @@
 // coloured by velocity; the walk that draws them (or registers their boxes
 // for clicks) and the time grid behind them.
 //
-// The walk goes through the time-ordered list once: notes whose row lies
-// outside the clip (plus a 150-pixel margin) are skipped, notes that end
-// left of it are skipped, and the walk ends at the first note that starts
-// right of it.  User-interface thread only; nothing here allocates.
+// The walk goes through the time-ordered list once, from the first note
+// that can reach the clip (found by a search on position, less the longest
+// note of the list, which the window measures once and keeps while no song
+// is edited): notes whose row lies outside the clip (plus a 150-pixel
+// margin) are skipped, notes that end left of it are skipped, and the walk
+// ends at the first note that starts right of it.  User-interface thread
+// only; nothing here allocates but the window's kept measure, once.
 #pragma once
 
 #include <cstdint>

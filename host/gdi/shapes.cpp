@@ -441,6 +441,36 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH hbrush) {
   });
 }
 
+// ENTRY POINT: FillRect over many rectangles, for the editors that draw
+// hundreds of small boxes in one colour (the miniatures of Launch boxes):
+// the lock, the device context, the clip and the brush are resolved once.
+int FillRects(HDC hdc, const RECT* rects, int count, HBRUSH hbrush) {
+  if (!rects || count <= 0) return 0;
+  hbrush = BrushFromArgument(hbrush);
+  GdiLock lock(GdiMutex());
+  auto brush = GetGdi<BrushObject>(hbrush);
+  if (!brush) return 0;
+  return Draw(hdc, [&](RasterScope& r, DeviceContext&) {
+    BrushSampler sampler(r, brush.get());
+    uint32_t solid = 0;
+    const bool rows = RowFastPaths() && sampler.Solid(&solid);
+    const uint32_t pixel = rows ? r.format().Decode(solid) : 0;
+    for (int i = 0; i < count; ++i) {
+      const RECT& q = rects[i];
+      if (q.right <= q.left || q.bottom <= q.top) continue;
+      const RECT box = NormRect(r, q.left, q.top, q.right, q.bottom);
+      if (!rows) {
+        FillWithBrush(r, Region(box), brush.get(), R2_COPYPEN);
+        continue;
+      }
+      for (const RECT& c : r.clip().Rects()) {
+        const RECT part = IntersectRects(c, box);
+        if (!IsRectEmptyValue(part)) FillPixelRows(r.surface(), part, pixel);
+      }
+    }
+  });
+}
+
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH hbrush) {
   if (!rect) return 0;
   hbrush = BrushFromArgument(hbrush);

@@ -22,6 +22,8 @@ BOOL PolyPolygon(HDC dc, const POINT* points, const int* counts, int polygons);
 
 // The brush may be a system colour index plus one, as on the platform.
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+// FillRect of each of `count` rectangles in turn, with one brush.
+int FillRects(HDC dc, const RECT* rects, int count, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL InvertRect(HDC dc, const RECT* rect);
 BOOL DrawFocusRect(HDC dc, const RECT* rect);  // a dotted XOR frame: drawn twice it is gone

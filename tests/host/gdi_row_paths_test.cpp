@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -174,6 +175,19 @@ void WithBrush(HDC dc, HBRUSH brush, F&& fn) {
   DeleteObject(brush);
 }
 
+// Boxes that overlap, touch the edges, stick out and are empty, filled
+// with one call or rectangle by rectangle; the brush is deleted after.
+void FillRectsOf(HDC dc, HBRUSH brush, bool oneByOne) {
+  const RECT boxes[] = {{3, 2, 9, 3}, {5, 2, 12, 6}, {-4, 10, 8, 12}, {40, 30, 60, 50},
+                        {20, 20, 20, 25}, {30, 8, 26, 12}, {14, 9, 31, 21}, {0, 36, 48, 40}};
+  if (oneByOne) {
+    for (const RECT& r : boxes) FillRect(dc, &r, brush);
+  } else {
+    FillRects(dc, boxes, int(std::size(boxes)), brush);
+  }
+  DeleteObject(brush);
+}
+
 std::vector<Case> Cases() {
   std::vector<Case> cases;
   const RECT box{3, 2, 45, 37};
@@ -187,6 +201,9 @@ std::vector<Case> Cases() {
                      FillRect(d, &box, b);
                      DeleteObject(b);
                    }});
+  cases.push_back({"FillRects solid", Source::None, [](HDC d, HDC) { FillRectsOf(d, CreateSolidBrush(RGB(200, 40, 90)), false); }});
+  cases.push_back({"FillRects hatched", Source::None,
+                   [](HDC d, HDC) { FillRectsOf(d, CreateHatchBrush(HS_DIAGCROSS, RGB(10, 40, 250)), false); }});
   cases.push_back({"FrameRect", Source::None, [box](HDC d, HDC) {
                      HBRUSH b = CreateSolidBrush(RGB(0, 0, 0));
                      FrameRect(d, &box, b);
@@ -392,6 +409,32 @@ TEST_F(GdiRowPaths, EveryCaseGivesTheBytesOfThePixelLoops) {
           EXPECT_TRUE(fast.second.pixels == fast.first.pixels) << "drawn outside the clip, " << where;
         }
       }
+}
+
+// One FillRects call fills what FillRect fills box by box, in every
+// format and clip, with a solid and a hatched brush.
+TEST_F(GdiRowPaths, FillRectsFillsWhatFillRectFillsBoxByBox) {
+  const Case cases[][2] = {
+      {{"FillRects solid", Source::None,
+        [](HDC d, HDC) { FillRectsOf(d, CreateSolidBrush(RGB(200, 40, 90)), false); }},
+       {"FillRect solid, box by box", Source::None,
+        [](HDC d, HDC) { FillRectsOf(d, CreateSolidBrush(RGB(200, 40, 90)), true); }}},
+      {{"FillRects hatched", Source::None,
+        [](HDC d, HDC) { FillRectsOf(d, CreateHatchBrush(HS_DIAGCROSS, RGB(10, 40, 250)), false); }},
+       {"FillRect hatched, box by box", Source::None,
+        [](HDC d, HDC) { FillRectsOf(d, CreateHatchBrush(HS_DIAGCROSS, RGB(10, 40, 250)), true); }}}};
+  uint32_t seed = 99;
+  for (const Format& f : kFormats)
+    for (Clip clip : kClips)
+      for (const auto& pair : cases) {
+        ++seed;
+        const auto batch = DrawCase(f, nullptr, clip, pair[0], seed, true);
+        const auto each = DrawCase(f, nullptr, clip, pair[1], seed, true);
+        EXPECT_TRUE(batch.second.pixels == each.second.pixels)
+            << f.name << ", " << ClipName(clip) << ": " << pair[0].name;
+      }
+  // And nothing for no rectangles.
+  EXPECT_EQ(FillRects(0, nullptr, 0, 0), 0);
 }
 
 // The fixtures are not idle: every case changes its destination where the

@@ -10,6 +10,7 @@
 #include "platform/catch_marks.h"
 #include "platform/editor_windows.h"
 #include "platform/screensets.h"
+#include "song/edit_lock.h"
 #include "song/open_songs.h"
 #include "tests/forms/notice_test_support.h"
 #include "tests/platform/editor_window_support.h"
@@ -73,6 +74,28 @@ TEST_F(ChangeNoticesTest, PostWritesALongRecordForTheCurrentSong) {
   EXPECT_EQ(s.song(), song);
   EXPECT_EQ(s.value(), 1200000);
   EXPECT_EQ(PostSongNotice(CN_POSITION).value(), 0);
+}
+
+TEST_F(ChangeNoticesTest, TheSongEditCountMovesOnEditsAndNotOnSelectionOrTransportNotices) {
+  struct Case {
+    NoticeCode code;
+    bool moves;
+  };
+  const Case cases[] = {{CN_EVENTS, true},          {CN_SEQUENCE_CONTENT, true}, {CN_FULL_REDRAW, true},
+                        {InterimForm(CN_EVENTS), true}, {CN_SELECTION, false},    {CN_EVENT_SELECTION, false},
+                        {CN_POSITION, false},       {CN_PLAY_STATE, false}};
+  for (const Case& c : cases) {
+    const uint32_t before = SongEditStamp();
+    PostChangeNotice(c.code, 0, 1, 0, 0, 0);
+    EXPECT_EQ(SongEditStamp() != before, c.moves) << c.code;
+  }
+  // Every dirty and the outermost end of an edit move it.
+  const uint32_t before = SongEditStamp();
+  dirty();
+  const uint32_t inside = SongEditStamp();
+  EXPECT_NE(inside, before);
+  EndSongEdit();
+  EXPECT_NE(SongEditStamp(), inside);
 }
 
 TEST_F(ChangeNoticesTest, CurrentWindowWrappersNameItsSequence) {

@@ -21,6 +21,8 @@
 #include "engine/environment_objects.h"
 #include "platform/offscreen_buffer.h"
 #include "platform/window_manager.h"
+#include "song/change_notices.h"
+#include "song/event_value_changes.h"
 #include "song/sequence_header.h"
 #include "tests/editors/matrix/matrix_fixture.h"
 
@@ -321,6 +323,117 @@ TEST_F(MatrixDrawingTest, TheWalkEndsAtTheFirstNotePastTheClip) {
   RedrawMatrixContent(Window(), kMatrixDrawNotes);
   ASSERT_FALSE(Log().bars.empty());
   for (const NoteBar& bar : Log().bars) EXPECT_GE(bar.x + bar.w, box.x - kMatrixClipMargin);
+}
+
+// Two hundred notes a bar apart on pitch 60, each a beat long, with a
+// note on pitch 62 behind the one of bar `at` (a beat long unless given),
+// and the window scrolled so that bar 100 is at the content's left edge.
+class MatrixReachTest : public MatrixDrawingTest {
+ protected:
+  int32_t Open200(int at, int32_t length = kBeat) {
+    std::vector<Cell> cells;
+    for (int i = 1; i <= 200; ++i) {
+      cells.push_back(Note(Bar(i), 60, 90));
+      cells.push_back(Length(kBeat));
+      if (i != at) continue;
+      cells.push_back(Note(Bar(i), 62, 90));
+      cells.push_back(Length(length));
+    }
+    const int32_t many = NewSeqWith(cells);
+    Open(many);
+    ShowZoom(12, true);
+    EditorWindowRef(Window()).SetScrollX(XOf(Bar(100)) - Content().x);
+    SetNoteBarObserver(&Record);
+    return many;
+  }
+  // The bars of a notes pass.
+  std::vector<NoteBar> Drawn() {
+    Log().bars.clear();
+    RedrawMatrixContent(Window(), kMatrixDrawNotes);
+    return Log().bars;
+  }
+  int OnRow(const std::vector<NoteBar>& bars, int pitch) {
+    return static_cast<int>(std::count_if(bars.begin(), bars.end(), [&](const NoteBar& b) { return b.y == RowY(pitch); }));
+  }
+  // The pitch-60 notes whose bar lies within the clip and its margin, as a
+  // walk over every note would find them.
+  int ExpectedOnRow60() {
+    const FrameRect box = Content();
+    int n = 0;
+    for (int i = 1; i <= 200; ++i) {
+      const int x0 = XOf(Bar(i)), x1 = XOf(Bar(i) + kBeat);
+      if (x1 >= box.x - kMatrixClipMargin && x0 <= box.x + box.w + kMatrixClipMargin) ++n;
+    }
+    return n;
+  }
+  // The pitch-60 notes up to the first that starts right of the clip and
+  // its margin.
+  int NotesUpToPastTheClip() {
+    const FrameRect box = Content();
+    int n = 0;
+    for (int i = 1; i <= 200 && XOf(Bar(i)) <= box.x + box.w + kMatrixClipMargin; ++i) ++n;
+    return n + 1;
+  }
+  // Where the note on pitch 62 is.
+  Ptr32 Note62(int32_t many) {
+    const Ptr32 list = SeqEvents(many);
+    const CellSpan span = ListSpan(list);
+    for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c))
+      if ((CellStatus(c) & 0xF0) == 0x90 && Data1OfWord(CellData(c)) == 62) return c;
+    return 0;
+  }
+};
+
+TEST_F(MatrixReachTest, TheWalkStartsNearTheClipAndStillDrawsALongNoteFromFarBefore) {
+  // A note at bar 50 sixty bars long reaches into the view from 50 bars
+  // before it.
+  Open200(50, 60 * kBar);
+  const std::vector<NoteBar> bars = Drawn();
+  EXPECT_EQ(OnRow(bars, 62), 1) << "the long note";
+  EXPECT_EQ(OnRow(bars, 60), ExpectedOnRow60());
+  // A walk from the list's first event meets every note up to the first
+  // past the clip; this one began at bar 37 or so.
+  EXPECT_LT(LastMatrixWalk().visited, NotesUpToPastTheClip() - 30);
+  // Short notes only: the walk begins just before the clip.
+  CloseWindows();
+  Open200(10);
+  const std::vector<NoteBar> shortOnes = Drawn();
+  EXPECT_EQ(OnRow(shortOnes, 62), 0);
+  EXPECT_EQ(OnRow(shortOnes, 60), ExpectedOnRow60());
+  EXPECT_LT(LastMatrixWalk().visited, 40);
+}
+
+TEST_F(MatrixReachTest, ANoteLengthenedByAnEditIsDrawnWhereItNowReaches) {
+  const int32_t many = Open200(10);
+  ASSERT_EQ(OnRow(Drawn(), 62), 0);
+  // The length tool's edit: the value change, then its notice.
+  const Ptr32 note = Note62(many);
+  ASSERT_NE(note, 0u);
+  ASSERT_EQ(ChangeEventValue(note, 95 * kBar / 256, kValueLength | kValueAbsolute), 0);
+  PostChangeNotice(CN_SEQUENCE_CONTENT, 0, many, 0, note, 0);
+  const std::vector<NoteBar> longer = Drawn();
+  EXPECT_EQ(OnRow(longer, 62), 1);
+  EXPECT_EQ(OnRow(longer, 60), ExpectedOnRow60());
+  // Shortened again: gone from the view.
+  ASSERT_EQ(ChangeEventValue(Note62(many), kBeat / 256, kValueLength | kValueAbsolute), 0);
+  PostChangeNotice(CN_SEQUENCE_CONTENT, 0, many, 0, Note62(many), 0);
+  EXPECT_EQ(OnRow(Drawn(), 62), 0);
+}
+
+TEST_F(MatrixReachTest, ALengthWrittenWithoutANoticeOnANoteInViewMakesTheWalkTakeTheNotesBefore) {
+  const int32_t many = Open200(10);
+  ASSERT_EQ(OnRow(Drawn(), 62), 0);
+  // Both lengths written straight into their cells, no notice: the note in
+  // view is longer than any the window measured, so the notes before the
+  // walk's start are looked at too.
+  const Ptr32 note = Note62(many);
+  SetCellWord(note + kEventCellSize, MakeNoteLengthCell(95 * kBar, 0x80));
+  const Ptr32 inView = SeqEvents(many) + 2 * kEventCellSize * 101;  // the pitch-60 note of bar 101
+  ASSERT_EQ(PositionOfWord(CellWord(inView)), Bar(101));
+  SetCellWord(inView + kEventCellSize, MakeNoteLengthCell(96 * kBar, 0x80));
+  EXPECT_EQ(OnRow(Drawn(), 62), 1);
+  // And the next redraw measures the list again.
+  EXPECT_EQ(OnRow(Drawn(), 62), 1);
 }
 
 struct MatrixItemsMet {
