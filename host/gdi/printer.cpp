@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,10 @@ struct PrintJob {
   ABORTPROC abortProc = nullptr;
   PrintedDocument doc;
   std::shared_ptr<Surface> page;
+  // The surface of the last page written into a file, white outside
+  // `spareInk`: the next page's, unless someone else still holds it.
+  std::shared_ptr<Surface> spare;
+  RECT spareInk{};
   // PDF File: the target, the temporary file beside it and its writer.
   std::string target;
   std::string temporary;
@@ -83,6 +88,7 @@ void FileDocument(PrintJob& job, bool aborted) {
   job.inDoc = false;
   job.inPage = false;
   job.page = nullptr;
+  job.spare = nullptr;
 }
 
 // Tells the user why the PDF file could not be written; the caller fails
@@ -329,7 +335,18 @@ int StartPage(HDC hdc) {
   PrintJob& job = *dc->printer;
   PrinterGeometry g;
   GetPrinterGeometry(job, &g);
-  job.page = std::make_shared<Surface>(g.pageWidth, g.pageHeight, 0x00FFFFFF);
+  std::shared_ptr<Surface> spare = std::move(job.spare);
+  if (spare && spare.use_count() == 1 && spare->width == g.pageWidth && spare->height == g.pageHeight) {
+    // Made white again where the last page had ink; the rest still is.
+    const RECT& ink = job.spareInk;
+    for (LONG y = std::max<LONG>(ink.top, 0); y < std::min<LONG>(ink.bottom, spare->height); ++y) {
+      const LONG left = std::max<LONG>(ink.left, 0), right = std::min<LONG>(ink.right, spare->width);
+      if (right > left) FillPixels(spare->Row(y) + left, size_t(right - left), 0x00FFFFFF);
+    }
+    job.page = std::move(spare);
+  } else {
+    job.page = std::make_shared<Surface>(g.pageWidth, g.pageHeight, 0x00FFFFFF);
+  }
   job.inPage = true;
   return 1;
 }
@@ -345,12 +362,15 @@ int EndPage(HDC hdc) {
     if (job.kind != PrinterKind::kVirtual) {
       PdfSheet sheet{job.printer.dpi, job.printer.paperWidth, job.printer.paperHeight, job.printer.offsetX,
                      job.printer.offsetY};
-      if (!job.pdf || !job.pdf->AddPage(*job.page, sheet)) {
+      RECT inked{};
+      if (!job.pdf || !job.pdf->AddPage(*job.page, sheet, &inked)) {
         failedFile = job.target.empty() ? job.temporary : job.target;
         reason = job.pdf ? job.pdf->error() : "no file";
         FileDocument(job, true);
       } else {
         ++job.doc.pageCount;
+        job.spare = std::move(job.page);
+        job.spareInk = inked;
       }
     } else {
       job.doc.pages.push_back(job.page);
