@@ -1,10 +1,7 @@
 // Writes printed pages into a PDF file through cairo's PDF surface: each
-// page is the printer's pixels placed on a sheet of the paper's size, so
-// the PDF shows exactly what was drawn.  A page of up to four colours on
-// white goes in as one one-bit mask per colour over the box of its ink,
-// filled with that colour; a page of more as one image of its pixels.
-// One page is held in memory at a time; the file is written as the pages
-// come.
+// page is one image of the printer's pixels, placed on a sheet of the
+// paper's size, so the PDF shows exactly what was drawn.  One page is held
+// in memory at a time; the file is written as the pages come.
 // A write that fails is remembered with the system's reason; every later
 // call answers false.  User-interface thread only.
 #pragma once
@@ -14,7 +11,6 @@
 #include <string>
 
 #include "host/gdi/surface.h"
-#include "host/types.h"
 
 namespace host {
 
@@ -35,10 +31,8 @@ class PdfWriter {
 
   // Creates the file (replacing one of that name); false with the reason.
   bool Open(const std::string& path);
-  // Adds a page: the surface placed on the sheet.  `inked`, when given,
-  // receives a box outside which every pixel of the page is white (empty
-  // for a white page).
-  bool AddPage(const Surface& page, const PdfSheet& sheet, RECT* inked = nullptr);
+  // Adds a page: the surface placed on the sheet.
+  bool AddPage(const Surface& page, const PdfSheet& sheet);
   // Completes the file and closes it.
   bool Finish();
   // Closes the file without completing it (the caller removes it).

@@ -4,7 +4,6 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,10 +29,9 @@ struct PrintJob {
   ABORTPROC abortProc = nullptr;
   PrintedDocument doc;
   std::shared_ptr<Surface> page;
-  // The surface of the last page written into a file, white outside
-  // `spareInk`: the next page's, unless someone else still holds it.
+  // The surface of the last page written into a file: the next page's,
+  // made white again, unless someone else still holds it.
   std::shared_ptr<Surface> spare;
-  RECT spareInk{};
   // PDF File: the target, the temporary file beside it and its writer.
   std::string target;
   std::string temporary;
@@ -337,12 +335,7 @@ int StartPage(HDC hdc) {
   GetPrinterGeometry(job, &g);
   std::shared_ptr<Surface> spare = std::move(job.spare);
   if (spare && spare.use_count() == 1 && spare->width == g.pageWidth && spare->height == g.pageHeight) {
-    // Made white again where the last page had ink; the rest still is.
-    const RECT& ink = job.spareInk;
-    for (LONG y = std::max<LONG>(ink.top, 0); y < std::min<LONG>(ink.bottom, spare->height); ++y) {
-      const LONG left = std::max<LONG>(ink.left, 0), right = std::min<LONG>(ink.right, spare->width);
-      if (right > left) FillPixels(spare->Row(y) + left, size_t(right - left), 0x00FFFFFF);
-    }
+    FillPixels(spare->pixels.data(), spare->pixels.size(), 0x00FFFFFF);
     job.page = std::move(spare);
   } else {
     job.page = std::make_shared<Surface>(g.pageWidth, g.pageHeight, 0x00FFFFFF);
@@ -362,15 +355,13 @@ int EndPage(HDC hdc) {
     if (job.kind != PrinterKind::kVirtual) {
       PdfSheet sheet{job.printer.dpi, job.printer.paperWidth, job.printer.paperHeight, job.printer.offsetX,
                      job.printer.offsetY};
-      RECT inked{};
-      if (!job.pdf || !job.pdf->AddPage(*job.page, sheet, &inked)) {
+      if (!job.pdf || !job.pdf->AddPage(*job.page, sheet)) {
         failedFile = job.target.empty() ? job.temporary : job.target;
         reason = job.pdf ? job.pdf->error() : "no file";
         FileDocument(job, true);
       } else {
         ++job.doc.pageCount;
         job.spare = std::move(job.page);
-        job.spareInk = inked;
       }
     } else {
       job.doc.pages.push_back(job.page);
