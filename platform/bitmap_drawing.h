@@ -70,6 +70,12 @@ class IconRecordView {
 // natural size when stretching fails).  Nothing without a port or words.
 void DrawIconRecord(int x, int y, const uint8_t* icon, uint32_t operation, int scale);
 void DrawIcon(int x, int y, const uint8_t* icon, uint32_t operation);
+// Icons are drawn from a cache of their images as drawn, one per record,
+// scale and stretch mode, which gives the pixels of drawing each from its
+// record anew.  Tests: drawing without it (true: with it again; the cache
+// is emptied either way), and how many images it holds.
+void SetIconImageCacheForTesting(bool enabled);
+int IconImagesCached();
 // The width and height the last icon covered.
 int LastIconWidth();
 int LastIconHeight();

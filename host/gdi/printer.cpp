@@ -29,6 +29,9 @@ struct PrintJob {
   ABORTPROC abortProc = nullptr;
   PrintedDocument doc;
   std::shared_ptr<Surface> page;
+  // The surface of the last page written into a file: the next page's,
+  // made white again, unless someone else still holds it.
+  std::shared_ptr<Surface> spare;
   // PDF File: the target, the temporary file beside it and its writer.
   std::string target;
   std::string temporary;
@@ -83,6 +86,7 @@ void FileDocument(PrintJob& job, bool aborted) {
   job.inDoc = false;
   job.inPage = false;
   job.page = nullptr;
+  job.spare = nullptr;
 }
 
 // Tells the user why the PDF file could not be written; the caller fails
@@ -340,7 +344,13 @@ int StartPage(HDC hdc) {
   PrintJob& job = *dc->printer;
   PrinterGeometry g;
   GetPrinterGeometry(job, &g);
-  job.page = std::make_shared<Surface>(g.pageWidth, g.pageHeight, 0x00FFFFFF);
+  std::shared_ptr<Surface> spare = std::move(job.spare);
+  if (spare && spare.use_count() == 1 && spare->width == g.pageWidth && spare->height == g.pageHeight) {
+    FillPixels(spare->pixels.data(), spare->pixels.size(), 0x00FFFFFF);
+    job.page = std::move(spare);
+  } else {
+    job.page = std::make_shared<Surface>(g.pageWidth, g.pageHeight, 0x00FFFFFF);
+  }
   job.inPage = true;
   return 1;
 }
@@ -362,6 +372,7 @@ int EndPage(HDC hdc) {
         FileDocument(job, true);
       } else {
         ++job.doc.pageCount;
+        job.spare = std::move(job.page);
       }
     } else {
       job.doc.pages.push_back(job.page);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "host/gdi/clip.h"
 #include "host/gdi/dc.h"
@@ -187,6 +188,79 @@ class PenWalker {
   int dashPos_ = 0;
 };
 
+// A line of a pen without dashes drawn a row at a time, where its pixels
+// are rectangles: those PenWalker marks (every point but the last, each
+// once), for a line one pixel wide in runs along its rows, for a wider
+// horizontal or vertical one as the rectangle the pen's squares cover.
+// False, drawing nothing, for the other lines.
+bool LineBySpans(RasterScope& raster, const LOGPEN& logPen, POINT a, POINT b) {
+  const UINT style = logPen.lopnStyle & PS_STYLE_MASK;
+  const int width = logPen.lopnWidth.x < 1 ? 1 : logPen.lopnWidth.x;
+  if (style == PS_NULL) return true;
+  if (width == 1 && (style == PS_DASH || style == PS_DOT || style == PS_DASHDOT || style == PS_DASHDOTDOT))
+    return false;
+  if (width > 1 && a.x != b.x && a.y != b.y) return false;
+  if (std::max(std::abs(long(b.x) - a.x), std::abs(long(b.y) - a.y)) > 16384) return false;
+  const DeviceContext& dc = raster.dc();
+  const int rop2 = dc.state.rop2;
+  const ColorFormat& f = raster.format();
+  const uint32_t mask = f.Mask();
+  const uint32_t pen = raster.Native(PenColor(dc));
+  auto fill = [&](const RECT& box) {
+    if (rop2 == R2_COPYPEN) raster.FillRect(box, pen & mask);
+    else raster.MapRect(box, [&](uint32_t d) { return f.Decode(ApplyRop2(rop2, pen, f.Encode(d)) & mask); });
+  };
+  if (a.x == b.x && a.y == b.y) return true;  // only the last point, which is not drawn
+  if (width == 1 && a.x != b.x && a.y != b.y) {
+    // PenWalker's walk, its points gathered into runs of one row.
+    int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
+    int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    int err = dx + dy;
+    int x = a.x, y = a.y;
+    int runStart = x, runEnd = x;  // the run of row y so far, both ends drawn
+    auto flush = [&] { fill(RECT{std::min(runStart, runEnd), y, std::max(runStart, runEnd) + 1, y + 1}); };
+    while (true) {
+      int e2 = 2 * err;
+      int nx = x, ny = y;
+      if (e2 >= dy) {
+        err += dy;
+        nx += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        ny += sy;
+      }
+      const bool last = nx == b.x && ny == b.y;
+      if (ny != y) {
+        flush();
+        runStart = nx;
+      }
+      x = nx;
+      y = ny;
+      if (last) {
+        if (runStart != x) {
+          runEnd = x - sx;
+          flush();
+        }
+        return true;
+      }
+      runEnd = x;
+    }
+  }
+  // The points of the line without its last.
+  LONG x0 = a.x, x1 = a.x, y0 = a.y, y1 = a.y;
+  if (a.y == b.y) {
+    x0 = b.x > a.x ? a.x : b.x + 1;
+    x1 = b.x > a.x ? b.x - 1 : a.x;
+  } else {
+    y0 = b.y > a.y ? a.y : b.y + 1;
+    y1 = b.y > a.y ? b.y - 1 : a.y;
+  }
+  const int lo = -(width - 1) / 2;
+  fill(RECT{x0 + lo, y0 + lo, x1 + lo + width, y1 + lo + width});
+  return true;
+}
+
 RECT BoundsOf(const POINT* pts, int n) {
   RECT b{pts[0].x, pts[0].y, pts[0].x + 1, pts[0].y + 1};
   for (int i = 1; i < n; ++i) {
@@ -286,6 +360,7 @@ HBRUSH BrushFromArgument(HBRUSH brush) {
 BOOL LineTo(HDC hdc, int x, int y) {
   return Draw(hdc, [&](RasterScope& r, DeviceContext& dc) {
     POINT a = r.FromLogical(dc.state.curPos.x, dc.state.curPos.y), b = r.FromLogical(x, y);
+    if (RowFastPaths() && LineBySpans(r, dc.state.pen.object->pen, a, b)) return;
     POINT pts[2] = {a, b};
     PenWalker walker(r, dc.state.pen.object->pen, BoundsOf(pts, 2));
     walker.Line(a, b, false);

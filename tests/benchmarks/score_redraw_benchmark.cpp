@@ -2,9 +2,12 @@
 // five-line staves of beamed eighths (some tied, some with a staccato) and
 // three-note chords with accidentals, ledger lines and stems, walked by the
 // display-list drawing at zoom step 5,
-// and the hit-region walk (pass 0) of the same screen beside it.  Reports
-// p50/p99/max per walk; never fails on timing, but exits 1 when the redraw
-// draws no ink or the hit walk finds no note region.
+// and the hit-region walk (pass 0) of the same screen beside it; then the
+// same redraw with the glyphs drawn from their records anew (no cache of
+// their drawn images), in turns with the cached one, for the ratio.
+// Reports p50/p99/max per walk; never fails on timing, but exits 1 when the
+// redraw draws no ink, the hit walk finds no note region, or the two
+// redraws differ in a pixel.
 //   build/tests/score_redraw_benchmark [--quick]
 #include <chrono>
 #include <cstdio>
@@ -18,6 +21,8 @@
 #include "host/mem/address_space.h"
 #include "host/mem/bytes.h"
 #include "host/user.h"
+#include "host/gdi/surface.h"
+#include "platform/bitmap_drawing.h"
 #include "platform/drawing_port.h"
 #include "platform/window_port.h"
 #include "score/draw/display_list_drawing.h"
@@ -168,11 +173,34 @@ int main(int argc, char** argv) {
     hit.push_back(std::chrono::duration<double, std::milli>(end - mid).count());
   }
   int ink = InkPixels(dc);
+
+  // Cached and uncached glyph images in turns, each screen checked against
+  // the other.
+  host::PixelBuffer cachedPixels, freshPixels;
+  std::vector<double> cached, fresh;
+  for (int i = 0; i < runs / 2; ++i) {
+    for (bool useCache : {true, false}) {
+      SetIconImageCacheForTesting(useCache);
+      if (useCache) WalkScreen(lists, kPassDraw);  // the cache filled again
+      host::FillRect(dc, &all, static_cast<host::HBRUSH>(host::GetStockObject(host::WHITE_BRUSH)));
+      auto start = std::chrono::steady_clock::now();
+      WalkScreen(lists, kPassDraw);
+      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      (useCache ? cached : fresh).push_back(ms);
+      if (i == 0) (useCache ? cachedPixels : freshPixels) = host::SurfaceOfDC(dc)->pixels;
+    }
+  }
+  SetIconImageCacheForTesting(true);
+  const bool same = cachedPixels == freshPixels;
   std::printf("score_redraw_benchmark: %d staves x %d chords, staff space %d px, %d runs\n", kStaves, kChords,
               c.space, runs);
   Report("full redraw", draw);
   Report("hit-region walk", hit);
   std::printf("  %d ink pixels (every 2nd), %ld regions per hit walk\n", ink, sink.regions / runs);
+  Report("redraw, cached glyphs", cached);
+  Report("redraw, fresh glyphs", fresh);
+  std::printf("  fresh / cached p50 %.2f; the two screens %s\n", Percentile(fresh, 0.5) / Percentile(cached, 0.5),
+              same ? "are the same" : "DIFFER");
 
   for (host::Addr32 l : lists) host::SpaceFree(l);
   host::SpaceFree(events);
@@ -184,5 +212,5 @@ int main(int argc, char** argv) {
   host::DestroyWindow(window);
   std::error_code ignored;
   fs::remove_all(home, ignored);
-  return ink > 0 && sink.regions > 0 ? 0 : 1;
+  return ink > 0 && sink.regions > 0 && same ? 0 : 1;
 }

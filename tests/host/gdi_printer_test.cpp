@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include <unistd.h>
 
@@ -110,6 +113,152 @@ TEST(ProposedPdfName, TakesTheDocumentsNameAsEveryFileSystemTakesIt) {
   };
   for (const Case& c : cases) EXPECT_EQ(ProposedPdfName(c.document), c.proposed) << c.document;
   EXPECT_EQ(ProposedPdfName(nullptr), "");
+}
+
+// The pages of a PDF file read back at `dpi` (pdftoppm), in page order;
+// empty when they cannot be read.
+std::vector<Surface> PdfPagesAt(const std::string& pdf, int dpi, const std::filesystem::path& folder) {
+  const std::string prefix = (folder / ("page" + std::to_string(dpi))).string();
+  const std::string command = "pdftoppm -r " + std::to_string(dpi) + " -png '" + pdf + "' '" + prefix + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  std::vector<Surface> pages;
+  for (int page = 1;; ++page) {
+    Surface s;
+    if (!ReadSurfacePng(prefix + "-" + std::to_string(page) + ".png", &s)) break;
+    pages.push_back(std::move(s));
+  }
+  return pages;
+}
+
+int ChannelDifference(uint32_t a, uint32_t b) {
+  int worst = 0;
+  for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+  return worst;
+}
+
+// The largest difference, over the pixels of `a`, between a pixel and the
+// closest in colour of the pixels of `b` at its place or one pixel away:
+// a reading back that places the page up to a pixel off, or blends the
+// edges of its ink, still meets a small one; ink missing, added or moved
+// further does not.
+int WorstNeighbourDifference(const Surface& a, const Surface& b) {
+  int worst = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const uint32_t p = a.At(x, y);
+      if (b.Contains(x, y) && ((p ^ b.At(x, y)) & 0x00FFFFFF) == 0) continue;
+      int best = 255;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (b.Contains(x + dx, y + dy)) best = std::min(best, ChannelDifference(p, b.At(x + dx, y + dy)));
+      worst = std::max(worst, best);
+    }
+  return worst;
+}
+
+// A page at half its scale: each pixel the mean of its two by two.
+Surface HalfScale(const Surface& s) {
+  Surface half(s.width / 2, s.height / 2);
+  for (int y = 0; y < half.height; ++y)
+    for (int x = 0; x < half.width; ++x) {
+      uint32_t out = 0;
+      for (int shift : {0, 8, 16}) {
+        int sum = 0;
+        for (int j = 0; j < 2; ++j)
+          for (int i = 0; i < 2; ++i) sum += int(s.At(2 * x + i, 2 * y + j) >> shift & 0xFF);
+        out |= uint32_t((sum + 2) / 4) << shift;
+      }
+      half.At(x, y) = out;
+    }
+  return half;
+}
+
+// The ink of a page: how far its pixels are from white, summed.
+double InkOf(const Surface& s) {
+  double ink = 0;
+  for (uint32_t p : s.pixels) ink += 3 * 255 - int(p & 0xFF) - int(p >> 8 & 0xFF) - int(p >> 16 & 0xFF);
+  return ink;
+}
+
+// What the PDF File printer writes shows the pixels drawn on its pages:
+// read back at the printer's 300 dpi, each page is the drawn page (up to a
+// pixel's placing and blended edges); read back at 150 dpi, it is the drawn
+// page at half the scale, with the same ink.  The pages: ink of three
+// colours, ink of more, and a blank page after them (the page's surface is
+// used again and must be white again).
+TEST_F(PrinterTest, PdfPagesReadBackShowThePixelsDrawn) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("orvandel-pdf-pixels-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const std::string target = (folder / "pixels.pdf").string();
+  HDC dc = CreateDC(nullptr, "PDF File", nullptr, nullptr);
+  ASSERT_NE(dc, 0u);
+  DOCINFO docInfo;
+  docInfo.lpszDocName = "Pixels";
+  docInfo.lpszOutput = target.c_str();
+  ASSERT_GT(StartDoc(dc, &docInfo), 0);
+  std::vector<Surface> drawn;
+  auto fill = [&](int l, int t, int r, int b, COLORREF c) {
+    RECT box{l, t, r, b};
+    HBRUSH brush = CreateSolidBrush(c);
+    FillRect(dc, &box, brush);
+    DeleteObject(brush);
+  };
+  for (int page = 0; page < 3; ++page) {
+    ASSERT_GT(StartPage(dc), 0);
+    if (page < 2) {
+      // Staff lines, a grey block, red ellipses and a title.
+      for (int line = 0; line < 5; ++line) {
+        MoveToEx(dc, 150, 400 + line * 25, nullptr);
+        LineTo(dc, 2300, 400 + line * 25);
+      }
+      fill(300, 700, 1100, 900, RGB(128, 128, 128));
+      HBRUSH red = CreateSolidBrush(RGB(200, 0, 0));
+      HGDIOBJ old = SelectObject(dc, red);
+      for (int x = 300; x < 2000; x += 97) Ellipse(dc, x, 1000 + x % 50, x + 31, 1023 + x % 50);
+      SelectObject(dc, old);
+      DeleteObject(red);
+      TextOut(dc, 200, 150, "Page", 4);
+      // Ink near the page's far corner (pdftoppm leaves the last few rows
+      // and the last column white, whatever the file holds).
+      fill(2400, 3400, 2470, 3490, RGB(0, 0, 0));
+    }
+    if (page == 1) {
+      for (int i = 0; i < 12; ++i) fill(200 + i * 40, 2000, 240 + i * 40, 2300, RGB(i * 20, 255 - i * 20, i * 7));
+    }
+    std::shared_ptr<Surface> surface = SurfaceOfDC(dc);
+    ASSERT_NE(surface, nullptr);
+    drawn.push_back(*surface);
+    surface = nullptr;
+    ASSERT_GT(EndPage(dc), 0);
+  }
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  EXPECT_GT(InkOf(drawn[0]), 0);
+  EXPECT_GT(InkOf(drawn[1]), InkOf(drawn[0]));
+  EXPECT_EQ(InkOf(drawn[2]), 0) << "the third page is drawn on a white page";
+
+  const std::vector<Surface> full = PdfPagesAt(target, 300, folder);
+  const std::vector<Surface> half = PdfPagesAt(target, 150, folder);
+  ASSERT_EQ(full.size(), 3u);
+  ASSERT_EQ(half.size(), 3u);
+  for (size_t page = 0; page < 3; ++page) {
+    SCOPED_TRACE(page + 1);
+    ASSERT_EQ(full[page].width, drawn[page].width);
+    ASSERT_EQ(full[page].height, drawn[page].height);
+    // The reading blends the edges of the ink, within half the range.
+    EXPECT_LE(WorstNeighbourDifference(full[page], drawn[page]), 128);
+    EXPECT_LE(WorstNeighbourDifference(drawn[page], full[page]), 128);
+    // At half the scale a line one pixel wide is grey, which a reading that
+    // places the page half a pixel off spreads over two rows.
+    const Surface reduced = HalfScale(drawn[page]);
+    ASSERT_EQ(half[page].width, reduced.width);
+    ASSERT_NEAR(half[page].height, reduced.height, 1);
+    EXPECT_LE(WorstNeighbourDifference(half[page], reduced), 128);
+    EXPECT_LE(WorstNeighbourDifference(reduced, half[page]), 128);
+    EXPECT_NEAR(InkOf(half[page]), InkOf(reduced), 0.01 * InkOf(reduced));
+  }
+  fs::remove_all(folder);
 }
 
 TEST(GdiPng, WritesAndReadsBackEveryPixel) {

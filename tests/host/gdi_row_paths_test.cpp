@@ -316,7 +316,7 @@ std::vector<Case> Cases() {
                      DeleteObject(font);
                    }});
   // Lines: copying, XOR, dashed in opaque mode (gaps in the background
-  // colour) and wide pens.
+  // colour), wide pens and the null pen (which draws nothing).
   struct NamedPen {
     const char* name;
     int style, width, rop2;
@@ -325,7 +325,9 @@ std::vector<Case> Cases() {
                            {"XOR", PS_SOLID, 1, R2_XORPEN},
                            {"dashed", PS_DASH, 1, R2_COPYPEN},
                            {"dotted MERGENOT", PS_DOT, 1, R2_MERGEPENNOT},
-                           {"wide", PS_SOLID, 3, R2_COPYPEN}};
+                           {"wide", PS_SOLID, 3, R2_COPYPEN},
+                           {"two wide XOR", PS_SOLID, 2, R2_XORPEN},
+                           {"null", PS_NULL, 1, R2_COPYPEN}};
   for (const NamedPen& p : pens) {
     NamedPen pen = p;
     cases.push_back({std::string("Polyline ") + p.name, Source::None, [pen](HDC d, HDC) {
@@ -338,7 +340,28 @@ std::vector<Case> Cases() {
                        SetROP2(d, R2_COPYPEN);
                        SelectObject(d, old);
                        DeleteObject(h);
-                     }});
+                     },
+                     pen.style == PS_NULL});
+    // Single lines each way: along the axes both ways, steep and shallow
+    // slopes in every octant, one point, and lines that leave the surface.
+    cases.push_back({std::string("LineTo ") + p.name, Source::None, [pen](HDC d, HDC) {
+                       HPEN h = CreatePen(pen.style, pen.width, RGB(250, 250, 250));
+                       HGDIOBJ old = SelectObject(d, h);
+                       SetBkMode(d, OPAQUE);
+                       SetROP2(d, pen.rop2);
+                       const RECT lines[] = {{2, 2, 45, 2},    {45, 5, 2, 5},    {4, 1, 4, 38},    {7, 38, 7, 1},
+                                             {1, 1, 46, 37},   {46, 1, 1, 37},   {10, 39, 30, 0},  {30, 0, 10, 39},
+                                             {0, 20, 47, 25},  {47, 28, 0, 23},  {20, 20, 20, 20}, {-20, 10, 70, 14},
+                                             {20, -10, 22, 60}, {40, 30, 41, 31}, {12, 33, 13, 33}};
+                       for (const RECT& l : lines) {
+                         MoveToEx(d, l.left, l.top, nullptr);
+                         LineTo(d, l.right, l.bottom);
+                       }
+                       SetROP2(d, R2_COPYPEN);
+                       SelectObject(d, old);
+                       DeleteObject(h);
+                     },
+                     pen.style == PS_NULL});
   }
   return cases;
 }

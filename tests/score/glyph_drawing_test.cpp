@@ -2,9 +2,13 @@
 // and the drawing of plain and composite glyphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <vector>
 
+#include "host/gdi/surface.h"
+#include "platform/bitmap_drawing.h"
 #include "platform/editor_window_record.h"
 #include "platform/font_cache.h"
 #include "tests/score/score_drawing_support.h"
@@ -284,6 +288,101 @@ TEST_F(GlyphDrawingTest, FontSizeBeforeScoreDrawingComesBack) {
   SetFontSize(5);
   RestoreScoreFontSize();
   EXPECT_EQ(Port().fontSizeIndex, 3);
+}
+
+// The codes of the current set that have records of their own.
+std::vector<uint16_t> GlyphsOfCurrentSet() {
+  std::vector<uint16_t> codes;
+  const host::Addr32 missing = MissingGlyph();
+  for (int group = 0; group < 16; ++group)
+    for (int index = 0; index < 64; ++index) {
+      auto code = static_cast<uint16_t>(group << 8 | index);
+      if (CurrentGlyphRecord(code) != missing) codes.push_back(code);
+    }
+  return codes;
+}
+
+// Glyphs drawn through the cache of drawn images until the end of a scope,
+// or drawn from their records anew.
+struct IconCacheChoice {
+  explicit IconCacheChoice(bool cached) { SetIconImageCacheForTesting(cached); }
+  ~IconCacheChoice() { SetIconImageCacheForTesting(true); }
+};
+
+// Every pixel of a glyph drawn from the cache is the one drawing it from its
+// record gives: each glyph of the set at sizes that shrink, keep and enlarge
+// the records, painted in the default and in another text colour, XORed
+// over ink, under each stretch mode of the port, each drawn twice (the
+// second time from the cache).
+TEST_F(GlyphDrawingTest, CachedGlyphImagesGiveThePixelsOfTheRecords) {
+  EnterOffscreen(kWidth, kHeight);
+  enum Ink { kPaint, kColoured, kXor };
+  auto draw = [&](bool cached, int space, int ink, int mode) {
+    IconCacheChoice choice(cached);
+    Clear();
+    // Ink under the glyphs, for the XOR feedback to cross.
+    for (int y = 0; y < kHeight; y += 7) {
+      host::RECT band{0, y, kWidth, y + 2};
+      host::FillRect(Port().dc, &band, static_cast<host::HBRUSH>(host::GetStockObject(host::BLACK_BRUSH)));
+    }
+    host::SetStretchBltMode(Port().dc, mode);
+    UsePixelSpace(space);
+    SetTextColorRgb(ink == kColoured ? 0x02000000u | Rgb(200, 0, 0) : kPaletteBlack);
+    const std::vector<uint16_t> codes = GlyphsOfCurrentSet();
+    for (int pass = 0; pass < 2; ++pass)
+      for (size_t k = 0; k < codes.size(); ++k) {
+        const int x = 10 + static_cast<int>(k * 37 + pass * 11) % (kWidth - 80);
+        const int y = 50 + static_cast<int>(k * 53) % (kHeight - 100);
+        if (ink == kXor) DrawGlyphXor(x, y, codes[k]);
+        else DrawGlyph(x, y, codes[k]);
+      }
+    EXPECT_GT(codes.size(), 40u);
+    EXPECT_EQ(IconImagesCached() > 0, cached);
+    return OffscreenSurface()->pixels;
+  };
+  // 3-7: sets 1-4 at their own size; 9, 11: set 5 shrunk; 14: enlarged;
+  // 16: set 6 shrunk; 19: its own size; 27: enlarged.
+  for (int space : {3, 5, 7, 9, 11, 14, 16, 19, 27})
+    for (int ink : {kPaint, kColoured, kXor})
+      for (int mode : {host::BLACKONWHITE, host::WHITEONBLACK, host::COLORONCOLOR}) {
+        SCOPED_TRACE(::testing::Message() << "space " << space << ", ink " << ink << ", stretch mode " << mode);
+        const host::PixelBuffer fresh = draw(false, space, ink, mode);
+        const host::PixelBuffer cached = draw(true, space, ink, mode);
+        EXPECT_TRUE(fresh == cached);
+      }
+  SetTextColorRgb(kPaletteBlack);
+  host::SetStretchBltMode(Port().dc, host::BLACKONWHITE);
+}
+
+// The cache keeps the bytes an image was made from: a record whose bytes
+// change at the same address is drawn as it is now.
+TEST_F(GlyphDrawingTest, ARecordChangedAtItsAddressIsDrawnAsItNowIs) {
+  EnterOffscreen(kWidth, kHeight);
+  // Eight rows of one word, 16 pixels wide, no offsets; clear bits are ink.
+  std::vector<uint8_t> record(12 + 8 * 2, 0xFF);
+  const uint8_t header[12] = {8, 0, 1, 0, 0, 0, 16, 0, 0, 0, 0, 0};
+  std::copy(std::begin(header), std::end(header), record.begin());
+  auto ink = [&](int from, int to) {
+    std::fill(record.begin() + 12, record.end(), 0xFF);
+    for (int row = from; row < to; ++row) record[12 + row * 2] = record[12 + row * 2 + 1] = 0;
+  };
+  auto draw = [&] {
+    Clear();
+    DrawIconRecord(20, 20, record.data(), kGlyphRopPaint, 384);  // 1.5 times
+    return OffscreenSurface()->pixels;
+  };
+  ink(0, 3);
+  const host::PixelBuffer before = draw();
+  ink(5, 8);
+  const host::PixelBuffer after = draw();
+  EXPECT_EQ(IconImagesCached(), 1);
+  host::PixelBuffer fresh;
+  {
+    IconCacheChoice choice(false);
+    fresh = draw();
+  }
+  EXPECT_FALSE(before == after);
+  EXPECT_TRUE(after == fresh);
 }
 
 }  // namespace
