@@ -6,7 +6,9 @@
 // ORVANDEL_HOME names a fresh, empty folder under the temporary folder for
 // the whole process; a test that needs settings writes them there (or sets
 // ORVANDEL_HOME to a folder of its own and puts it back).  The folder is
-// removed when the process that made it ends.  FONTCONFIG_FILE names
+// removed when the process that made it ends.  A test executable started
+// by a test of another (which finds ORVANDEL_TEST_RUN_FOLDER set) keeps
+// the ORVANDEL_HOME it was given.  FONTCONFIG_FILE names
 // tests/data/fonts.conf unless the run names a font set already (ctest
 // names that one too).
 #include <stdlib.h>
@@ -22,9 +24,16 @@
 
 namespace {
 
+// Set for the processes a test executable starts: they run inside its run.
+constexpr const char* kMarker = "ORVANDEL_TEST_RUN_FOLDER";
+
 class TestRunSetup {
  public:
   TestRunSetup() : owner_(::getpid()) {
+    ::setenv("FONTCONFIG_FILE", ORVANDEL_TEST_DATA "/fonts.conf", 0);
+    // A test executable a test started (a second instance, a writer of
+    // its own) keeps the folder its test gave it.
+    if (std::getenv(kMarker)) return;
     std::error_code error;
     std::filesystem::path base = std::filesystem::temp_directory_path(error);
     if (error) base = "/tmp";
@@ -36,7 +45,7 @@ class TestRunSetup {
     }
     folder_ = pattern;
     ::setenv("ORVANDEL_HOME", folder_.c_str(), 1);
-    ::setenv("FONTCONFIG_FILE", ORVANDEL_TEST_DATA "/fonts.conf", 0);
+    ::setenv(kMarker, folder_.c_str(), 1);
   }
   ~TestRunSetup() {
     // A forked child that ends leaves the folder to its parent.
