@@ -7,8 +7,8 @@
 // Quit, WM_QUIT, the end of the script, or SIGINT/SIGTERM (which ask the
 // program to quit through its normal quit path).  With --script the script
 // drives the program in virtual time and its exit code becomes the
-// program's; the automation log is printed at the end (also with
-// --print-log).
+// program's; the automation log is printed at the end (with --print-log
+// and no script, as it is written).
 #include <csignal>
 #include <filesystem>
 #include <cstdio>
@@ -109,6 +109,9 @@ int main(int argc, char** argv) {
   } else {
     // A signal that came before the loop existed is seen at the first tick.
     host::SetTimer(0, 0, 100, CheckQuitSignal);
+    // Without a script the program may run until a signal ends it: the log
+    // is printed as it is written.
+    if (options.printLog) host::automation::EchoLog(stdout);
   }
   bool presenter = host::present::StartDesktopPresenter(options.headless || script != nullptr);
   if (!presenter && !script) {
@@ -135,8 +138,10 @@ int main(int argc, char** argv) {
 
   host::StopAudioOutput();
   if (presenter) host::present::StopDesktopPresenter();
-  if (script || options.printLog) {
+  if (script) {
     for (const std::string& line : host::automation::LogLines()) std::printf("%s\n", line.c_str());
+  } else {
+    host::automation::EchoLog(nullptr);
   }
   return script ? script->ExitCode() : result;
 }

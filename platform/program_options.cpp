@@ -39,7 +39,7 @@ std::string ProgramUsage() {
          "  --script FILE  run headless in virtual time, driven by the script FILE\n"
          "                 (see docs/automation-script.md); the script's exit code\n"
          "                 is the program's, and the automation log is printed at the end\n"
-         "  --print-log    print the automation log when the program ends\n"
+         "  --print-log    print the automation log as it is written\n"
          "  -h, --help     print this and exit\n"
          "\n"
          "On an X11 desktop (DISPLAY set) the program shows its screen in a window;\n"

@@ -1,11 +1,15 @@
 // Linked into every test executable: before its tests run, the editors and
 // the score put their routines into the song model's hook table, as the
 // program's start-up does, so that the song model behaves in the tests as
-// it does in the program.
+// it does in the program.  Before each test the state a song's edits leave
+// for the next idle poll is put back as a program start finds it, so that
+// no test runs work an earlier test asked for.
 #include <gtest/gtest.h>
 
 #include "editors/common/editor_hook_registration.h"
 #include "score/model/score_hook_registration.h"
+#include "song/arrangement_compile.h"
+#include "song/song_pointers.h"
 
 namespace {
 
@@ -19,5 +23,23 @@ class ProgramHooksEnvironment : public ::testing::Environment {
 
 [[maybe_unused]] ::testing::Environment* const kProgramHooks =
     ::testing::AddGlobalTestEnvironment(new ProgramHooksEnvironment);
+
+// An arrangement compile an earlier test's edits asked for, or the song an
+// earlier test left active or playing (its block freed, or reused by this
+// test's song), would run in this test's update passes and post notices
+// there.
+class StartStateListener : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    orvandel::SetCompileNeeded(0);
+    orvandel::SetActiveSong(0);
+    orvandel::SetPlayingSong(0);
+  }
+};
+
+[[maybe_unused]] const bool kStartState = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new StartStateListener);
+  return true;
+}();
 
 }  // namespace

@@ -294,7 +294,7 @@ void DrawObjectRow(int x, int y, int32_t number, int rowHeight) {
   if (!entry.empty()) DrawTextAt(x + TextWidthN(kAliasChars, name) + 8, y, entry.c_str());
 }
 
-void DrawObjectIcon(int x, int y, int icon) {
+void DrawIconAfterBlank(int x, int y, int icon) {
   EraseBox(x, y, kIconErase, kSmallIconHeight);
   DrawSmallIcon(x + kIconErase, y, icon, 0);
 }

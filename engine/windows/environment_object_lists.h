@@ -84,8 +84,10 @@ inline constexpr int kObjectPatchHeight = 10;
 // The entry name `DrawObjectRow` shows behind an instrument's name (as many
 // characters as the type-18 object's name length), else empty.
 std::string ObjectRowEntryName(int32_t number);
-// Erases 16 pixels at x and draws the small icon at x + 16.
-void DrawObjectIcon(int x, int y, int icon);
+// Erases 16 pixels at x and draws the small icon at x + 16.  (Named apart
+// from the instrument box's DrawObjectIcon, which takes an object's
+// address: with both in sight a call with a number would pick either.)
+void DrawIconAfterBlank(int x, int y, int icon);
 
 // Sort order of two objects (negative: a first).  With `altHeld` only the
 // names are compared.

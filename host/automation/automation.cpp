@@ -174,9 +174,12 @@ void KeyPress(UINT vk, bool extended, int64_t delay) {
 }
 
 namespace {
-// The key and Shift state that type a character on the US keyboard.
+// The key and Shift state that type a character on the US keyboard: a key
+// of the main block, never the keypad's (whose + - . * / a program may
+// take for commands of their own, and which the main block types too).
 bool KeyForChar(char c, UINT* vk, bool* shift) {
   for (UINT k = 1; k < 256; ++k) {
+    if (k >= VK_NUMPAD0 && k <= VK_DIVIDE) continue;
     if (CharacterForKey(k, false) == c && c != 0) {
       *vk = k;
       *shift = false;
@@ -206,7 +209,6 @@ void TypeText(const std::string& text, int64_t delay) {
       } else if (!KeyForChar(c, &vk, &shift)) {
         continue;
       }
-      if (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE) continue;
       if (shift) InjectKey(VK_SHIFT, true);
       InjectKey(vk, true);
       InjectKey(vk, false);

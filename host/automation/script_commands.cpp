@@ -2,6 +2,7 @@
 
 #include "host/dsound/audio_output.h"
 
+#include <cstdio>
 #include <map>
 #include <mutex>
 
@@ -27,6 +28,7 @@ Registry& R() {
 struct LogStore {
   std::mutex mutex;
   std::vector<std::string> lines;
+  std::FILE* echo = nullptr;
 };
 
 LogStore& L() {
@@ -95,6 +97,18 @@ std::vector<ScriptCommand> ScriptCommands() {
 void Log(const std::string& line) {
   std::lock_guard<std::mutex> lock(L().mutex);
   L().lines.push_back(line);
+  if (L().echo) {
+    std::fprintf(L().echo, "%s\n", line.c_str());
+    std::fflush(L().echo);
+  }
+}
+
+void EchoLog(std::FILE* out) {
+  std::lock_guard<std::mutex> lock(L().mutex);
+  L().echo = out;
+  if (!out) return;
+  for (const std::string& line : L().lines) std::fprintf(out, "%s\n", line.c_str());
+  std::fflush(out);
 }
 
 std::vector<std::string> LogLines() {

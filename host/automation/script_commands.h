@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,11 @@ std::vector<ScriptCommand> ScriptCommands();
 void Log(const std::string& line);
 std::vector<std::string> LogLines();
 void ClearLog();
+// Writes the lines logged so far to `out`, and from now on every line as it
+// is logged (each with its newline, flushed); nullptr stops it.  The program run without a
+// script prints its log so with --print-log: it may run until a signal
+// ends it, and who reads its output sees each line when it happens.
+void EchoLog(std::FILE* out);
 
 // Registration functions of the parts of the host; each adds its commands.
 void RegisterScriptBuiltinCommands();

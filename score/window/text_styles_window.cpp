@@ -11,6 +11,7 @@
 #include "forms/change_queue.h"
 #include "forms/font_list.h"
 #include "forms/text_edit_box.h"
+#include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "host/user/paint.h"
@@ -357,6 +358,9 @@ WindowRecord* OpenTextStylesWindow(int32_t style) {
 }
 
 void DrawTextStylesWindow() {
+  // The clip of the fitted texts, which put back the walk's clip after
+  // them, starts as the window's port: not a clip an earlier drawing left.
+  ClipToPort();
   const TextStylesLayout l = CurrentLayout();
   const WindowRecord* record = TextStylesWindow();
   host::RECT client{0, 0, l.right + kMargin, l.missingLineY + l.rowHeight};

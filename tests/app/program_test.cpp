@@ -102,12 +102,20 @@ TEST_F(ProgramTest, ASignalEndsTheProgramWhileAnAlertWaits) {
   pid_t pid = StartInBackground(out, "'" + (dir_ / "Missing.ZSG").string() + "'");
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(WaitForService()) << ReadAll(out);
-  // The signal is sent once the alert is up (a loaded machine can take a
-  // while to get there).
+  // The signal is sent once the alert is up, which the log printed as it
+  // is written shows (a loaded machine can take a while to get there); the
+  // wait ends too when the program has ended on its own.
   const std::string alert = "alert [1][The system cannot find the file specified.";
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (ReadAll(out).find(alert) == std::string::npos && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  bool shown = false;
+  bool ended = false;
+  while (!shown && !ended && std::chrono::steady_clock::now() < deadline) {
+    shown = ReadAll(out).find(alert) != std::string::npos;
+    ended = !shown && ::waitpid(pid, nullptr, WNOHANG) == pid;
+    if (!shown && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_FALSE(ended) << "the program ended before the signal\n" << ReadAll(out);
+  EXPECT_TRUE(shown) << "the alert is in the log while the program runs\n" << ReadAll(out);
   EXPECT_EQ(StopAndWait(pid), 0) << ReadAll(out);
   std::string log = ReadAll(out);
   EXPECT_NE(log.find(alert), std::string::npos) << log;

@@ -2,7 +2,7 @@
 # each suite runs in a process of its own, its tests one after the other.
 # Run after the executable is built:
 #   cmake -DEXECUTABLE=... -DOUTPUT=... -DLABEL=... -DTIMEOUT=... -DLOCK=... -DWORKDIR=...
-#         -P discover_suites.cmake
+#         -DENVIRONMENT=NAME=VALUE -P discover_suites.cmake
 execute_process(COMMAND "${EXECUTABLE}" --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
 if(NOT result EQUAL 0)
@@ -18,6 +18,9 @@ foreach(line IN LISTS lines)
     string(APPEND content "add_test([=[${suite}]=] \"${EXECUTABLE}\" [=[--gtest_filter=${suite}.*]=])\n")
     string(APPEND content "set_tests_properties([=[${suite}]=] PROPERTIES LABELS ${LABEL} TIMEOUT ${TIMEOUT}"
                           " WORKING_DIRECTORY \"${WORKDIR}\"")
+    if(ENVIRONMENT)
+      string(APPEND content " ENVIRONMENT [=[${ENVIRONMENT}]=]")
+    endif()
     if(LOCK)
       string(APPEND content " RESOURCE_LOCK ${LOCK}")
     endif()

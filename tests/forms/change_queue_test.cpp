@@ -157,7 +157,13 @@ TEST_F(ChangeQueueTest, ReentryShowsTheAlertOnceAndChangesNothingElse) {
   EXPECT_EQ(PassLog::Alerts().size(), 1u);
 }
 
-TEST_F(ChangeQueueTest, NoticeAtFillIndex1070RestartsWithoutLosingThePendingOnes) {
+// A notice that would reach the buffer's end does not throw the pending
+// notices away to start the buffer afresh: that would lose the windows'
+// updates they carry.  The queue first drops duplicates, and when that
+// leaves no room it runs a pass that dispatches them; only then does the
+// new notice start the emptied buffer.  (Notices are given up only when no
+// pass can run, see ChangeQueueLostNoticesTest.)
+TEST_F(ChangeQueueTest, ANoticeAtFillIndex1070DispatchesThePendingOnesInsteadOfDroppingThem) {
   int posted = FillTo(1070);
   std::vector<testing::Rec> before = Records(FillBuffer());
   ASSERT_EQ(static_cast<int>(before.size()), posted);

@@ -36,12 +36,12 @@
 namespace orvandel::testing {
 namespace {
 
-std::vector<std::string>& AlertTexts() {
+std::vector<std::string>& FontCommandAlerts() {
   static std::vector<std::string> texts;
   return texts;
 }
-int RecordAlert(int defaultButton, const std::string& text) {
-  AlertTexts().push_back(text);
+int RecordFontCommandAlert(int defaultButton, const std::string& text) {
+  FontCommandAlerts().push_back(text);
   return defaultButton;
 }
 
@@ -53,8 +53,8 @@ class TextFontCommandTest : public WidgetTest {
     // The three faces the program maps, so that the host's other faces are
     // outside the list: Arial 0, Courier New 1, Times New Roman 2.
     InstallFontTable({{"Times New Roman"}, {"Arial"}, {"Courier New"}});
-    AlertTexts().clear();
-    previousObserver_ = SetAlertObserver(&RecordAlert);
+    FontCommandAlerts().clear();
+    previousObserver_ = SetAlertObserver(&RecordFontCommandAlert);
     MakeSong();
     SetUndoName("Before");
     SetFillIndex(0);
@@ -80,11 +80,11 @@ class TextFontCommandTest : public WidgetTest {
     EXPECT_TRUE(script_) << error;
     if (!script_) return false;
     script_->InstallAsIdleHandler();
-    AlertTexts().clear();
+    FontCommandAlerts().clear();
     const bool chosen = ChooseTextFont();
     EXPECT_FALSE(script_->Failed()) << text;
     EXPECT_TRUE(script_->Finished()) << text;
-    EXPECT_TRUE(AlertTexts().empty()) << text << (AlertTexts().empty() ? "" : AlertTexts().front());
+    EXPECT_TRUE(FontCommandAlerts().empty()) << text << (FontCommandAlerts().empty() ? "" : FontCommandAlerts().front());
     return chosen;
   }
   static int TextStyleNotices() {

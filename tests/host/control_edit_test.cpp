@@ -279,6 +279,23 @@ TEST_F(EditTest, KeysMoveAndExtendTheSelection) {
   EXPECT_EQ(WindowText(e), "two three");
 }
 
+// Every printable character types as itself, signs and points among them
+// (which the keypad has keys for too): a script can type "-5" or "1.25".
+TEST_F(EditTest, TypingGivesEveryPrintableCharacter) {
+  std::string all;
+  for (char c = ' '; c <= '~'; ++c) all += c;
+  HWND e = MakeEdit(ES_AUTOHSCROLL, "", RECT{10, 10, 390, 30});
+  SendMessageA(e, EM_LIMITTEXT, 0, 0);
+  SetFocus(e);
+  automation::TypeText(all);
+  automation::RunUntilIdle();
+  EXPECT_EQ(WindowText(e), all);
+  SetWindowTextA(e, "");
+  automation::TypeText("-5 +1.25 * 3 / 4");
+  automation::RunUntilIdle();
+  EXPECT_EQ(WindowText(e), "-5 +1.25 * 3 / 4");
+}
+
 TEST_F(EditTest, MultiLineFieldsBreakLinesAndAnswerLineMessages) {
   HWND e = MakeEdit(ES_MULTILINE | ES_AUTOHSCROLL | ES_WANTRETURN, "", RECT{10, 10, 210, 110});
   SetFocus(e);

@@ -47,10 +47,13 @@ class TextStylesWindowTest : public WindowFixture {
  protected:
   void SetUp() override {
     WindowFixture::SetUp();
-    // Arial 0, Courier New 1, Times 2, Times New Roman 3: the song's
-    // styles were made with the host's list (in "Times", its shortest
-    // Times face), so their indexes are read again.
+    // Arial 0, Courier New 1, Times 2, Times New Roman 3.  The song's
+    // styles took their font from the font list as the song was made,
+    // whatever an earlier test left in it (empty, or the machine's fonts):
+    // they are set to Times, as a new song's are with these fonts, and
+    // their indexes read again.
     InstallFontTable({{"Times New Roman"}, {"Arial"}, {"Courier New"}, {"Times"}});
+    for (int32_t style : TextStyleOffsets()) GetTextStyle(style).SetFontName("Times");
     RefreshFontIndexes();
     ResetTextStylesWindowForTesting();
     Input().modifiers = 0;

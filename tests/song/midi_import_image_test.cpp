@@ -15,8 +15,11 @@
 
 #include "host/mem/bytes.h"
 #include "platform/handle_memory.h"
+#include "score/model/text_style_record.h"
+#include "score/model/text_styles.h"
 #include "song/editor_hooks.h"
 #include "song/list_item.h"
+#include "song/list_items.h"
 #include "song/midi_file_import.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
@@ -69,6 +72,19 @@ std::vector<uint8_t> PlacedImage() {
   // The engine's refreshed pointer to the record input object, which may
   // lie outside the block: no part of the song's content.
   header.SetRecordInputObject(0);
+  // The text styles' fonts are the host's: the face a new style takes is
+  // the machine's first "Times" font, and the indexes are places in the
+  // machine's font list (found again at every load).  Neither is the
+  // import's; the styles' other fields are.
+  for (uint32_t off = 0; off < ListSize(kTextStyleList); off += 4) {
+    if (!IsTextStyle(static_cast<int32_t>(off))) continue;
+    Ptr32 item = GetTextStyle(static_cast<int32_t>(off)).Address();
+    if (item < song || item + kTextStyleSize > song + used) continue;
+    TextStyleRef style(c + (item - song));
+    style.SetFontName("");
+    style.SetFontIndex(0);
+    style.SetSecondFontIndex(0);
+  }
   for (uint32_t k = 0; k < kRootSlotCount; ++k) block.SetRootSlot(k, block.RootSlot(k) - song);
   Ptr32 end = c + (NullObjectOf(song) - song);
   for (Ptr32 at = block.Masterpointers(); at + kSlotBytes <= end; at += kSlotBytes) {
@@ -231,15 +247,16 @@ Bytes GeneratedSmall() { return Generated(5, 300, 1); }
 Bytes GeneratedLarge() { return Generated(12, 9000, 7); }
 
 // Taken with the score's four default styles and its fixed text styles in
-// every new song, each imported sequence fitted to its content in bars,
-// the texts measured by the score, and the events of one tick in the
-// list's order (program changes first, then by status).
+// every new song (their fonts left out, see PlacedImage), each imported
+// sequence fitted to its content in bars, the texts measured by the score,
+// and the events of one tick in the list's order (program changes first,
+// then by status).  The same on every machine, whatever fonts it has.
 const ImageCase kImageCases[] = {
-    {"HandMadeFormat1", &HandMadeFormat1, 0xCED56205031F7B74ull},
-    {"HandMadeFormat0", &HandMadeFormat0, 0x71923E03108BF063ull},
-    {"Damaged", &Damaged, 0xBD1105BC6CAB5224ull},
-    {"GeneratedSmall", &GeneratedSmall, 0x4663EE0CB26967B3ull},
-    {"GeneratedLarge", &GeneratedLarge, 0xAF49AEDEF84001B5ull},
+    {"HandMadeFormat1", &HandMadeFormat1, 0xA67DC728C0728206ull},
+    {"HandMadeFormat0", &HandMadeFormat0, 0x0D8DA939C9AA77A1ull},
+    {"Damaged", &Damaged, 0xFE07C28C8A49EAFAull},
+    {"GeneratedSmall", &GeneratedSmall, 0xCA5BF9BACF183FADull},
+    {"GeneratedLarge", &GeneratedLarge, 0xA7C2018A1DE1EDE3ull},
 };
 
 TEST_P(MidiImportImageTest, SongImageIsTheKnownOne) {

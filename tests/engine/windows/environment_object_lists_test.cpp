@@ -398,7 +398,7 @@ TEST_F(ObjectListTest, RowsShowTheIconInTallRowsOnly) {
   SetSmallIconObserver(RecordIcon);
   DrawObjectRow(10, 20, a, 16);
   DrawObjectRow(10, 40, a, 14);
-  DrawObjectIcon(100, 5, 7);
+  DrawIconAfterBlank(100, 5, 7);
   SetSmallIconObserver(nullptr);
   EXPECT_EQ(IconCalls(), (std::vector<IconCall>{{18, 20, 42}, {116, 5, 7}}));
 }
