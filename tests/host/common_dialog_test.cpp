@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/automation.h"
@@ -41,6 +42,8 @@ class CommonDialogTest : public WindowTest {
     char tmpl[] = "/tmp/cdlgXXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     root_ = tmpl;
+    // The settings folder the run gave this program comes back after the test.
+    if (const char* home = getenv("ORVANDEL_HOME")) oldHome_ = home;
     setenv("ORVANDEL_HOME", (root_ + "/home").c_str(), 1);
     dir_ = root_ + "/songs";
     fs::create_directories(dir_ + "/sub");
@@ -65,7 +68,8 @@ class CommonDialogTest : public WindowTest {
     WindowTest::TearDown();
     std::error_code ec;
     fs::remove_all(root_, ec);
-    unsetenv("ORVANDEL_HOME");
+    if (oldHome_) setenv("ORVANDEL_HOME", oldHome_->c_str(), 1);
+    else unsetenv("ORVANDEL_HOME");
   }
 
   // The script answers the dialogs that the next call opens.
@@ -84,6 +88,7 @@ class CommonDialogTest : public WindowTest {
 
   static constexpr char kFilter[] = "All suitable files\0*.ZSG;*.MID\0Standard MIDI Files\0*.MID\0";
   std::string root_, dir_, oldCwd_;
+  std::optional<std::string> oldHome_;
   char file_[260];
   char title_[64];
   OPENFILENAMEA ofn_;
