@@ -512,6 +512,17 @@ PassResult RunValuePass(SongListId list, int32_t item, int32_t passDifference, i
 
 int ChangeEventValues(SongListId list, int32_t item, int32_t value, int code) {
   ValueChangeState& s = ChangeState();
+  // When the change is over no list is being changed: a Launch moved on its
+  // own afterwards (MoveLaunchKeepEvents) must not take this change's list
+  // or its absolute value as its own.  A change nested in another restores
+  // the outer one's state itself.
+  struct ChangeEnds {
+    ValueChangeState& s;
+    ~ChangeEnds() {
+      s.item = -1;
+      s.absolute = false;
+    }
+  } ends{s};
   s.absolute = (code & kValueAbsolute) != 0;
   code &= 0xFF;
   s.single = false;

@@ -343,6 +343,21 @@ TEST_F(LaunchValueTest, MovingALaunchOutsideAValueChangeNamesNoList) {
   EXPECT_EQ(CellWord(EventAt(a, 0)), static_cast<uint32_t>(kBar1 + 1040 * kTick) | 0x90);
 }
 
+// A value change leaves nothing behind for a Launch moved on its own after
+// it: neither its list nor its absolute value (which once made the move set
+// the Launch's position to the moved distance).
+TEST_F(LaunchValueTest, AMoveOnItsOwnAfterAnAbsoluteChangeKeepsNoneOfTheChange) {
+  int32_t earlier = NewSeqWith({Note(kBar1 + 100 * kTick, 60, 90), Length(61440)});
+  int32_t earlierFolder = FolderWith(1, {{1, earlier}});
+  EXPECT_EQ(ChangeSeqEvents(earlierFolder, kValueQuantize | kValueAbsolute, -6), 1);
+  int32_t a = NewSeqWith({Note(kBar1 + 2000 * kTick, 60, 90), Length(61440)});
+  int32_t folder = FolderWith(1, {{1, a}});
+  uint32_t before = CellWord(EventAt(folder, 0));
+  EXPECT_EQ(MoveLaunchKeepEvents(EventAt(folder, 0), 960, false), 0);
+  EXPECT_EQ(CellWord(EventAt(folder, 0)), before + 960 * kTick);
+  EXPECT_EQ(CellWord(EventAt(a, 0)), static_cast<uint32_t>(kBar1 + 1040 * kTick) | 0x90);
+}
+
 TEST_F(LaunchValueTest, LaunchWithoutItsCellsIsReportedOnce) {
   int32_t folder = NewFolder(1);
   Append(folder, {{0x960020, 0x8000}, {0x81000000, 0}, {static_cast<uint32_t>(kBar1) | 0x90, 0x3C50}});
