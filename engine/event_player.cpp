@@ -531,10 +531,13 @@ void PlayThroughInputNode(host::Addr32 event, host::Addr32 object, int32_t objec
   SongPtr song = PlayingSong();
   if (!IsSong(song) || !object || !event || !host::InSpace(event, kEventCellSize)) return;
   if (singleCellSysEx) EnterSingleCellSysEx();
+  // The input is played as it comes in: nothing of it was sent ahead.
+  EnterPlayedAtOnce();
   SetEventTime(time);
   PlayNode* node = PrepareInputNode(event, objectNumber);
   PlayEvent(event, object, node, INT32_MAX);
   node->listEnd = 0;
+  LeavePlayedAtOnce();
   if (singleCellSysEx) LeaveSingleCellSysEx();
 }
 

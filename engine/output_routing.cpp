@@ -39,6 +39,7 @@ host::Addr32 systemCell = 0;  // the cell of system and reset messages (two cell
 std::atomic<uint32_t> lastWord{0};
 std::atomic<uint16_t> lastData{0};
 int singleCell = 0;
+int playedAtOnce = 0;
 std::atomic<int32_t> latencyTicks{kStartLatencyTicks};
 std::atomic<uint8_t> samplePlayerChanges{0};
 std::atomic<bool> resetSendsMixerReset{false};
@@ -223,6 +224,7 @@ void StartOutputRouting() {
   }
   routingBudget = kRoutingBudget;
   singleCell = 0;
+  playedAtOnce = 0;
   latencyTicks.store(kStartLatencyTicks, std::memory_order_relaxed);
 }
 
@@ -333,7 +335,7 @@ void SamplePlayerHandler(host::Addr32 event, host::Addr32 object) {
   if (IsContinuationWord(word) || status < 0x80 || status >= 0xF0) return;
   SongPtr song = PlayingSong();
   int32_t ms = 0;
-  if (!CommandPlaying() && IsSong(song)) {
+  if (!CommandPlaying() && playedAtOnce == 0 && IsSong(song)) {
     // The event comes the player's latency ahead of its time; the player
     // gets what remains of it.  An event handed over late (due at the start
     // of play or of a cycle, before it could be sent that far ahead) has
@@ -408,6 +410,11 @@ void EnterSingleCellSysEx() { ++singleCell; }
 int SingleCellSysExDepth() { return singleCell; }
 void LeaveSingleCellSysEx() {
   if (singleCell > 0) --singleCell;
+}
+
+void EnterPlayedAtOnce() { ++playedAtOnce; }
+void LeavePlayedAtOnce() {
+  if (playedAtOnce > 0) --playedAtOnce;
 }
 
 int32_t SamplePlayerLatencyTicks(SongPtr song, bool ask) {

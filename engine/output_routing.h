@@ -93,6 +93,12 @@ void LeaveSingleCellSysEx();
 // The nesting of single-cell mode (0: off).
 int SingleCellSysExDepth();
 
+// While non-zero the events routed are played at their time, not handed
+// over ahead of it (what comes in live: the input's thru and released
+// keys): the sample player starts them at once, at its next period.
+void EnterPlayedAtOnce();
+void LeavePlayedAtOnce();
+
 // The sample player's latency in ticks at the song tempo: with `ask` the
 // sample player is asked again (a launch to it opens); 100 at start.
 int32_t SamplePlayerLatencyTicks(SongPtr song, bool ask);

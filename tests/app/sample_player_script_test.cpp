@@ -185,5 +185,41 @@ TEST_F(SamplePlayerScriptTest, ASavedSongPlaysItsKeysWavFilesIntoTheCaptureAtThe
   EXPECT_NEAR(static_cast<double>(onsets[0].peak) / onsets[1].peak, 16000.0 / 6400.0, 0.1);
 }
 
+// A note played in live through the record track, whose instrument is the
+// sample player, sounds within two audio periods of its arrival, the
+// transport stopped or playing.
+TEST_F(SamplePlayerScriptTest, ALiveNoteIntoTheRecordTracksSamplePlayerSoundsWithinTwoPeriods) {
+  WriteFile("loud.wav", SamplerScriptClick(true, 40, 16000));
+  CreateSamplePlayerObject(false);
+  Key(60, "loud.wav");
+  dirty();
+  SetTrackInstrument(root, 1, kSamplePlayerObjectNumber);
+  SetRecordTrack(1);
+  EndSongEdit();
+  WriteSongFile();
+
+  // The null sink mixes 256-frame periods at 48 kHz.
+  const double periodMs = 256.0 * 1000.0 / 48000.0;
+  for (const bool playing : {false, true}) {
+    SCOPED_TRACE(playing ? "playing" : "stopped");
+    const fs::path mix = dir_ / "live.wav";
+    orvandel::testing_support::ProgramRun run = Run(
+        std::string("wait 300\n") + (playing ? "transport locate 1\ntransport play\nwait 100\n" : "") +
+        "audio-capture " + mix.string() + "\n"
+        "inject-midi-in 0 200 90 3C 7F\n"
+        "inject-midi-in 0 300 80 3C 00\n"
+        "wait 600\n"
+        "audio-capture-stop\n" + (playing ? "transport stop\n" : ""));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    SamplerScriptCapture capture = ReadSamplerScriptCapture(mix);
+    ASSERT_GT(capture.rate, 0u) << run.output;
+    std::vector<SamplerScriptOnset> onsets = SamplerScriptOnsets(capture, 500);
+    ASSERT_EQ(onsets.size(), 1u) << "one sound for the note";
+    const double onsetMs = onsets[0].frame * 1000.0 / capture.rate;
+    EXPECT_GE(onsetMs, 200.0);
+    EXPECT_LE(onsetMs, 200.0 + 2 * periodMs);
+  }
+}
+
 }  // namespace
 }  // namespace orvandel

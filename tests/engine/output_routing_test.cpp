@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "engine/event_player.h"
 #include "engine/mixer_tracking.h"
 #include "engine/play_nodes.h"
 #include "host/mem/global_heap.h"
@@ -484,6 +485,38 @@ TEST_F(OutputRoutingTest, TheSamplePlayerGetsChannelEventsWithItsLatencyAndEndsI
   EXPECT_EQ(SamplePlayerLatencyTicks(song, true), 10);
   FlushNoteOffs();
   EXPECT_EQ(waveCalls.back(), (WaveCall{0x91, 64, 0, 5}));
+  SetWavePlayerObserver(nullptr);
+}
+
+// What comes in live (the input's thru and released keys) is played at its
+// time, never handed over ahead of it: the sample player starts it at once,
+// whatever latency it keeps for the song's events, the transport stopped or
+// running.  The song's own events keep their latency.
+TEST_F(OutputRoutingTest, TheSamplePlayerStartsLiveInputAtOnce) {
+  Ptr32 slot = AllocEnvironmentObject(21, -1, -1, 0);
+  ASSERT_NE(slot, 0u);
+  Ptr32 player = host::Load32(slot);
+  SyncPlayTables();
+  SetWavePlayerObserver(&ObserveWave);
+  for (const int32_t latency : {0, 10}) {
+    SCOPED_TRACE(latency);
+    // 0: the latency kept at start (100 ticks); 10: the player's own (5 ms).
+    if (latency) {
+      ASSERT_EQ(SamplePlayerLatencyTicks(song, true), latency);
+    }
+    SongHeaderRef(song).SetTransportPosition(0xA50000);
+    SongHeaderRef(song).SetPosition(0xA50000);
+    waveCalls.clear();
+    PlayThroughInputNode(Event(0x91, 64, 100), player, 0, 0xA50000, true);
+    PlayThroughInputNode(Event(0x81, 64, 0), player, 0, 0xA50000, true);
+    EXPECT_EQ(waveCalls, (std::vector<WaveCall>{{0x91, 64, 100, 0}, {0x81, 64, 0, 0}}));
+    waveCalls.clear();
+    SetEventTime(0xA50000);
+    RouteToObject(Event(0x91, 65, 100), player);
+    ASSERT_EQ(waveCalls.size(), 1u);
+    EXPECT_EQ(waveCalls[0].delay, latency ? 5 : 52) << "a song event keeps its latency";
+  }
+  FlushNoteOffs();
   SetWavePlayerObserver(nullptr);
 }
 
