@@ -654,7 +654,11 @@ int32_t EditorDocumentSaved(int32_t, int32_t, int32_t) {
   EditorWindowPtr w = CurEditorWindow();
   if (!w) return 0;
   const uint16_t type = EditorWindowRef(w).Type();
-  if ((type & kWindowTypeOneSequence) || type == 4 || type == 4111 || type == 4112 || type == 4117) {
+  // Every window whose title carries the song's name follows a new name:
+  // the sequence windows, both transports, the style overview, the
+  // environment and the text styles.
+  if ((type & kWindowTypeOneSequence) || type == WT_SMALL || type == WT_TRANSPORT || type == 4111 ||
+      type == 4112 || type == 4114 || type == 4117) {
     UpdateWindowTitle(w);
   }
   return 0;

@@ -463,10 +463,13 @@ int32_t SaveDocument(Document* document, int kind) {
 
 void RetitleDocumentWindows(Document* document) {
   if (!document) return;
-  // Collected first: a handler may change the window list.
+  // Collected first: a handler may change the window list.  A window of no
+  // document (the Transport) shows the active song's name, so it follows
+  // when that song is the one renamed.
+  const bool active = document == ActiveDocument();
   std::vector<WindowRecord*> windows;
   for (WindowRecord* r = FirstWindow(); r; r = NextWindow(r)) {
-    if (r->document == document) windows.push_back(r);
+    if (r->document == document || (active && !r->document)) windows.push_back(r);
   }
   for (WindowRecord* r : windows) {
     if (IsLiveWindowRecord(r)) CallWindowHandler(r, kSlotDocumentSaved, 0, 0, 0);

@@ -81,7 +81,9 @@ int32_t SaveDocument(Document* document, int kind);
 std::string ProposedSaveName(const std::string& name);
 int32_t RevertDocument(Document* document);
 // Asks every window of the document to rebuild its title (the windows'
-// document-saved handler), after a save gave it a new name.
+// document-saved handler), after a save gave it a new name; when it is the
+// active document, the windows of no document (which show the active song)
+// too.
 void RetitleDocumentWindows(Document* document);
 // Start-up: "AUTOLOAD.ZSG" from the current folder as an untitled
 // document; without it the New command (the Open command with Shift).

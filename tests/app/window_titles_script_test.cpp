@@ -1,6 +1,6 @@
 // End to end: the windows' titles name the song's document.  An imported
-// MIDI file's windows read "From NAME" as the document does; after Save As
-// they read the new name.
+// MIDI file's windows, the Transport among them, read "From NAME" as the
+// document does; after Save As they read the new name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,11 +19,15 @@ namespace {
 using orvandel::testing_support::ListedWindow;
 using orvandel::testing_support::ListedWindowsAfter;
 
-// The titles of the song's document windows, sorted.
+// The titles of the song's windows, sorted: its document windows and its
+// Transport (a floating window of its own).
 std::vector<std::string> Titles(const std::vector<ListedWindow>& windows) {
+  const std::string transport = " Transport";
   std::vector<std::string> out;
   for (const ListedWindow& w : windows) {
-    if (w.className == "MdiChild") out.push_back(w.title);
+    const bool isTransport = w.title.size() > transport.size() &&
+                             w.title.compare(w.title.size() - transport.size(), transport.size(), transport) == 0;
+    if (w.className == "MdiChild" || isTransport) out.push_back(w.title);
   }
   std::sort(out.begin(), out.end());
   return out;
@@ -58,8 +62,8 @@ TEST_F(WindowTitlesScriptTest, TitlesFollowTheImportAndSaveAs) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::vector<std::string> imported = Titles(ListedWindowsAfter(run.output, "imported"));
   const std::vector<std::string> saved = Titles(ListedWindowsAfter(run.output, "saved"));
-  EXPECT_EQ(imported, (std::vector<std::string>{"From Three", "From Three:1"})) << run.output;
-  EXPECT_EQ(saved, (std::vector<std::string>{"Renamed", "Renamed:1"})) << run.output;
+  EXPECT_EQ(imported, (std::vector<std::string>{"From Three", "From Three Transport", "From Three:1"})) << run.output;
+  EXPECT_EQ(saved, (std::vector<std::string>{"Renamed", "Renamed Transport", "Renamed:1"})) << run.output;
 }
 
 }  // namespace
