@@ -4,6 +4,7 @@
 #include "engine/windows/mixer_panel.h"
 #include "editors/arrange/arrange_window.h"
 #include "editors/common/catch_switch.h"
+#include "editors/common/editor_colors.h"
 #include "editors/hyper/hyper_window.h"
 #include "editors/matrix/matrix_key_axis.h"
 #include "editors/matrix/matrix_window.h"
@@ -67,6 +68,8 @@ void EditorVisibleSize(EditorWindowPtr window, int32_t* width, int32_t* height) 
   // Below the top ruler: the header height the frame keeps for it.
   *height = IsEditorWindow(window) ? w.Height() - EditorFrameRef(window).HeaderHeight() : 0;
 }
+
+void SetSideColumnWidth(EditorWindowPtr window, int width) { SetLeftHeaderWidth(window, width); }
 
 void PrepareMatrixTemplate(EditorWindowPtr templateWindow, int32_t sequence) {
   ScrollTemplateToFirstNote(templateWindow, sequence);

@@ -28,6 +28,10 @@ void ScrollEditorBy(EditorWindowPtr window, int axis, int32_t pixels);
 // (client width; client height less the header).
 void EditorContentSize(EditorWindowPtr window, int32_t* width, int32_t* height);
 void EditorVisibleSize(EditorWindowPtr window, int32_t* width, int32_t* height);
+// A window's side column (left header) width stored as the editors store
+// it: a toolbox window's column gets the toolbox column's extra
+// (editors/common/editor_colors.h).
+void SetSideColumnWidth(EditorWindowPtr window, int width);
 // The matrix template scrolled to the sequence's first note
 // (editors/matrix/matrix_key_axis.h).
 void PrepareMatrixTemplate(EditorWindowPtr templateWindow, int32_t sequence);

@@ -64,6 +64,9 @@ constexpr uint8_t kView1ClickedObject = 0x01;
 constexpr uint8_t kView1FloatingList = 0x04;
 constexpr uint8_t kView1FloatingRequest = 0x40;
 constexpr int32_t kEditorMaxWidth = 488;
+// The arrange window's side column on opening, before the toolbox column's
+// extra.
+constexpr int kArrangeSideColumn = 96;
 
 struct EditorState {
   EditorWindowPtr formEngineWindow = 0;
@@ -322,7 +325,7 @@ WindowRecord* OpenWindowOfType(uint16_t type, int32_t sequence) {
         e.floatingRequest = false;
         return open;
       }
-      if (t.LeftHeaderWidth() >= 12) t.SetLeftHeaderWidth(96);
+      if (t.LeftHeaderWidth() >= 12) SetSideColumnWidth(templateWindow, kArrangeSideColumn);
       // The arrange shows folders: a plain sequence's window shows the root.
       if (!folder) sequence = RootFolder();
       flags = 0x20080008;

@@ -208,7 +208,8 @@ CustomValueType MakeDelayField() {
 }
 
 CustomValueType quantizeField = MakeQuantizeField();
-StringListItem loopField{ValueHead{SpecItem{kKindStringList}, 0, 1, 3 << 8, 2, 0}, Text("   ON")};
+// Two entries of three characters: blank for off, " ON" for on.
+StringListItem loopField{ValueHead{SpecItem{kKindStringList}, 0, 1, 3 << 8, 2, 0}, Text("    ON")};
 CustomValueType transposeField = MakeTransposeField();
 ValueItem velocityField{ValueHead{SpecItem{kKindNumber}, -99, 99, kSignedOffsetFormat, 0, 7}};
 CustomValueType delayField = MakeDelayField();

@@ -5,15 +5,21 @@
 // that part's notes by an octave when the song plays (the other parts
 // sound as before) and Edit names the step; Undo takes it back.  With
 // nothing selected the box shows the MIDI thru parameters: a transposition
-// typed there moves the notes played in thru the record track.
+// typed there moves the notes played in thru the record track.  A
+// screenshot shows the whole box: its title and every row's value drawn
+// in full inside the side column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/gdi/png.h"
+#include "host/gdi/surface.h"
 #include "program_run.h"
 #include "scripted_run.h"
 #include "three_part_song.h"
@@ -103,6 +109,7 @@ class ArrangeParameterBoxScriptTest : public orvandel::testing_support::Scripted
     parts_ = ListedLaunches(layout.output);
     const std::vector<BoxRow> rows = BoxRows(layout.output);
     ASSERT_EQ(rows.size(), 5u) << layout.output;
+    rows_ = rows;
     transpose_ = rows[kTransposeRow];
     ASSERT_TRUE(transpose_.shown) << layout.output;
     EXPECT_EQ(transpose_.value, 0);
@@ -118,6 +125,7 @@ class ArrangeParameterBoxScriptTest : public orvandel::testing_support::Scripted
 
   std::vector<Listed> parts_;
   Listed piano_;
+  std::vector<BoxRow> rows_;
   BoxRow transpose_;
 };
 
@@ -176,6 +184,85 @@ TEST_F(ArrangeParameterBoxScriptTest, NothingSelectedTransposesTheNotesPlayedThr
   const std::vector<std::string> song = NoteOnsBetween(run.output, "played song", "end of song");
   EXPECT_GE(Count(song, "90 3C"), 4) << "the parts are not transposed\n" << run.output;
   EXPECT_EQ(Count(song, "90 43"), 0) << run.output;
+}
+
+// What one band of the box (the title or a row, one row high around the
+// middle line `mid`) shows from `start` rightwards: the band's background
+// runs to its strip's end (the box's edge, or for the title the column's),
+// read along the band's glyph-free bottom line; the ink is every other
+// pixel before that end.
+struct BandInk {
+  int stripEnd = -1;      // first x past the strip
+  int lastInk = -1;       // rightmost inked x, -1 for none
+  int inkedLines = 0;     // lines holding ink
+};
+BandInk InkOf(const ::host::Surface& s, int start, int mid) {
+  BandInk b;
+  const int bottom = mid + 7;
+  if (!s.Contains(start, mid - 7) || !s.Contains(start, bottom)) return b;
+  const uint32_t back = s.At(start, bottom) & 0xFFFFFFu;
+  int x = start;
+  while (s.Contains(x, bottom) && (s.At(x, bottom) & 0xFFFFFFu) == back) ++x;
+  b.stripEnd = x;
+  for (int y = mid - 7; y <= bottom; ++y) {
+    bool inked = false;
+    for (int i = start; i < b.stripEnd; ++i) {
+      if ((s.At(i, y) & 0xFFFFFFu) == back) continue;
+      inked = true;
+      b.lastInk = std::max(b.lastInk, i);
+    }
+    b.inkedLines += inked;
+  }
+  return b;
+}
+
+// With a value in every row (the thru loop switched on, a transposition, a
+// velocity offset and a delay of an eighth), the screenshot shows the
+// title and each value whole: drawn as glyphs (not a rule of dashes),
+// ending before its strip does (text the column cuts off runs into the
+// edge), and the title inside the box's frame.
+TEST_F(ArrangeParameterBoxScriptTest, TheScreenShowsTheWholeBox) {
+  const int emptyX = piano_.x + 3 * piano_.w, emptyY = piano_.y + 6 * piano_.h;
+  const BoxRow loop = rows_[1], velocity = rows_[3], delay = rows_[4];
+  const std::string shot = (dir_ / "box.png").string();
+  ProgramRun run = RunScript("wait 300\nclick " + At(emptyX, emptyY) + "\nwait 300\nclick " + At(loop.x, loop.y) +
+                                 "\nwait 300\n" + TypeTranspose(12) + "dblclick " + At(velocity.x, velocity.y) +
+                                 "\nwait 300\ntype 7\nkey enter\nwait 300\ndblclick " + At(delay.x, delay.y) +
+                                 "\nwait 300\ntype 480\nkey enter\nwait 300\nlog shown\narrange box\nlog end of shown\n"
+                                 "screenshot " + shot + "\n",
+                             "Three.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<BoxRow> shown = BoxRows(Between(run.output, "shown", "end of shown"));
+  ASSERT_EQ(shown.size(), 5u) << run.output;
+  EXPECT_EQ(shown[1].value, 1) << run.output;
+  EXPECT_EQ(shown[kTransposeRow].value, 12) << run.output;
+  EXPECT_EQ(shown[3].value, 7) << run.output;
+  EXPECT_EQ(shown[4].value, 480) << run.output;
+  ::host::Surface screen;
+  ASSERT_TRUE(::host::ReadSurfacePng(shot, &screen));
+  struct Band {
+    const char* name;
+    int start, mid;
+  };
+  // The title stands one row above the first row.
+  std::vector<Band> bands{{"title", shown[0].x, shown[0].y - 16}};
+  const char* names[] = {"quantize", "loop", "transpose", "velocity", "delay"};
+  for (int r = 0; r < 5; ++r) bands.push_back({names[r], shown[static_cast<size_t>(r)].x, shown[static_cast<size_t>(r)].y});
+  std::vector<BandInk> inks;
+  int boxEdge = screen.width;  // where the rows' strips end: the box's frame
+  for (const Band& band : bands) {
+    SCOPED_TRACE(band.name);
+    const BandInk ink = InkOf(screen, band.start, band.mid);
+    ASSERT_GT(ink.stripEnd, band.start) << run.output;
+    EXPECT_GE(ink.lastInk, band.start) << "drawn";
+    EXPECT_GE(ink.inkedLines, 5) << "glyphs, not a rule";
+    EXPECT_LT(ink.lastInk, ink.stripEnd - 1) << "whole, with the strip's background after it";
+    if (inks.size() > 0) boxEdge = std::min(boxEdge, ink.stripEnd);
+    inks.push_back(ink);
+  }
+  // The title's strip runs on to the column's edge; its text ends inside
+  // the box's frame, which the first drawing lays over anything beyond.
+  EXPECT_LT(inks[0].lastInk, boxEdge - 1) << "the title inside the box";
 }
 
 }  // namespace

@@ -193,14 +193,16 @@ TEST_F(LaunchDragWindowTest, TheOutlinesGoIntoTheWindowUnderTheMouseAndSoDoesThe
   first = OpenWindowOfType(WT_ARRANGE, root);
   // A second arrange window on the folder (the command brings the open one
   // forward, so the window is made from the type's template).
-  second = CreateEditorWindow(WindowTypeTemplate(WT_ARRANGE), "Arrange", WT_ARRANGE & kWindowTypeIndexMask, 380, 0,
+  second = CreateEditorWindow(WindowTypeTemplate(WT_ARRANGE), "Arrange", WT_ARRANGE & kWindowTypeIndexMask, 420, 0,
                               0x20080008, f);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   ASSERT_NE(first, second);
   ASSERT_NE(FindEditorWindow(first), FindEditorWindow(second));
-  host::MoveWindow(first->window, 0, 0, 360, 260, true);
-  host::MoveWindow(second->window, 380, 0, 360, 260, true);
+  // Side by side, each wide enough that a bar and a half in lies in its
+  // content, left of the scroll bar.
+  host::MoveWindow(first->window, 0, 0, 400, 260, true);
+  host::MoveWindow(second->window, 420, 0, 400, 260, true);
   host::automation::RunUntilIdle();
   ASSERT_EQ(EditorWindowRef(FindEditorWindow(second)).Sequence(), f);
   DeselectSeq(root, false);
@@ -255,12 +257,12 @@ TEST_F(LaunchDragWindowTest, AWindowClosedUnderTheDragGivesThePortBack) {
   SequenceRef(GetSeqPtr(plain)).SetLength(kBar);
   ASSERT_NE(CreateSeqOnTrack(root, kPositionBar1, plain, 1, false), 0u);
   first = OpenWindowOfType(WT_ARRANGE, root);
-  second = CreateEditorWindow(WindowTypeTemplate(WT_ARRANGE), "Arrange", WT_ARRANGE & kWindowTypeIndexMask, 380, 0,
+  second = CreateEditorWindow(WindowTypeTemplate(WT_ARRANGE), "Arrange", WT_ARRANGE & kWindowTypeIndexMask, 420, 0,
                               0x20080008, f);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
-  host::MoveWindow(first->window, 0, 0, 360, 260, true);
-  host::MoveWindow(second->window, 380, 0, 360, 260, true);
+  host::MoveWindow(first->window, 0, 0, 400, 260, true);
+  host::MoveWindow(second->window, 420, 0, 400, 260, true);
   host::automation::RunUntilIdle();
   DeselectSeq(root, false);
   SetCellSelected(FindLaunchOfSeq(SeqEvents(root), plain), true);
