@@ -16,6 +16,7 @@ it again gives the same files.
 
     python3 tools/pictures/draw_strips.py [resources folder]
 """
+import math
 import os
 import sys
 
@@ -285,7 +286,6 @@ def kind_picture(kind):
         keyboard(img, 14)
     else:
         # pitch bend: a bend up and down about the middle
-        import math
         for x in range(3, 25, 2):
             img.set(x, 13)
         last = None
