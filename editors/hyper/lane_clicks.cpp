@@ -77,14 +77,34 @@ int32_t PositionAt(EditorWindowPtr window, const LaneGeometry& g, int mouseX) {
 
 // The lane drawn while the press runs (the press comes in a walk that
 // does not draw).
-void Redraw(int32_t sequence, const LaneGeometry& g, int flags, int32_t from, int32_t to, int value) {
+void Redraw(int32_t sequence, const LaneGeometry& g, int flags, int32_t from, int32_t to, int value,
+            int selectedShift = 0) {
   const SavedWalkState saved = SaveWalkState();
   {
     const SavedWalkClip clip(SavedWalkClip::Start::Port);
     Walk().drawing = 1;
-    DrawHyperLaneShifted(flags, sequence, g.shift, g.launchStatus, g.x, g.y, g.w, g.h, from, to, value);
+    DrawHyperLaneShifted(flags, sequence, g.shift, g.launchStatus, g.x, g.y, g.w, g.h, from, to, value, selectedShift);
   }
   RestoreWalkState(saved);
+}
+
+// The velocity change of the selected notes a release will make: the
+// wanted difference, kept so that every selected note of the lane stays
+// inside 1..127 (the change moves them all by one difference).
+int KeptVelocityShift(int32_t sequence, const LaneEvent& lane, int wanted) {
+  const Ptr32 events = SeqEvents(sequence);
+  if (!events || wanted == 0) return 0;
+  const CellSpan span = ListSpan(events);
+  int low = 127, high = 1;
+  for (Ptr32 c = FindNextLaneEvent(span, events, lane, kLaneWalkLimit); c;
+       c = FindNextLaneEvent(span, NextEvent(span, c), lane, kLaneWalkLimit)) {
+    if (!IsCellSelected(c)) continue;
+    const int v = LaneValueOf(CellData(c));
+    low = std::min(low, v);
+    high = std::max(high, v);
+  }
+  if (low > high) return 0;
+  return std::clamp(wanted, 1 - low, 127 - high);
 }
 
 // Every lane event selected, everything else of the sequence not.
@@ -220,8 +240,10 @@ int HyperClick(int32_t sequence, Ptr32 launch) {
     } else if (!velocity) {
       Redraw(sequence, g, kLaneRedrawAfterEdit | kLaneFlagPreview | info, std::min(start, position),
              std::max(start, position), value);
-    } else if (infoOpen) {
-      Redraw(sequence, g, kLaneRedrawAfterEdit | info, start, start, value);
+    } else {
+      // The selected notes shown with the velocities the release gives them.
+      Redraw(sequence, g, kLaneRedrawAfterEdit | kLaneFlagPreview | info, start, start, value,
+             KeptVelocityShift(sequence, lane, value - startValue));
     }
     uperiodic();
   }

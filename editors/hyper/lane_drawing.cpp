@@ -175,7 +175,7 @@ int DrawHyperLane(int flags, int32_t sequence, Ptr32 launch, int x, int y, int w
 }
 
 int DrawHyperLaneShifted(int flags, int32_t sequence, int32_t shift, uint8_t launchStatus, int x, int y, int w, int h,
-                         int32_t from, int32_t to, int value) {
+                         int32_t from, int32_t to, int value, int selectedShift) {
   const Ptr32 header = sequence >= 0 ? GetSeqPtr(sequence) : 0;
   if (!header) return 0;
   const LaneEvent lane = LaneEventDefinition(sequence);
@@ -214,7 +214,9 @@ int DrawHyperLaneShifted(int flags, int32_t sequence, int32_t shift, uint8_t lau
   box.limited = true;
   box.viewFrom = Saturate(int64_t{XToPosition(window, std::max<int>(x, walk.clipLeft))} - shift);
   box.viewTo = Saturate(int64_t{XToPosition(window, std::min<int>(x + w, walk.clipRight))} - shift);
-  if (flags & kLaneFlagPreview) {
+  if ((flags & kLaneFlagPreview) && (lane.status & 0xF0) == 0x90) {
+    box.selectedShift = selectedShift;
+  } else if (flags & kLaneFlagPreview) {
     box.replace = true;
     box.replaceFrom = from;
     box.replaceTo = to;

@@ -22,7 +22,9 @@ inline constexpr int kLaneFlagOffscreen = 0x04;
 inline constexpr int kLaneFlagLine = 0x08;
 inline constexpr int kLaneFlagInfo = 0x10;
 inline constexpr int kLaneFlagToEnd = 0x20;
-inline constexpr int kLaneFlagPreview = 0x40;  // draw [from, to) as replaced by the value at `to`
+// Draw [from, to) as replaced by the value at `to`; in the velocity lane,
+// the selected notes with the velocity change a release makes.
+inline constexpr int kLaneFlagPreview = 0x40;
 inline constexpr int kLaneFlagJoin = 0x80;
 // The flags of a plain drawing, and of the redraw after an edit.
 inline constexpr int kLaneDrawNormal = kLaneFlagDraw | kLaneFlagJoin;
@@ -46,7 +48,8 @@ int32_t LaneShiftOfLaunch(Ptr32 launch);
 // kLaneFlagLine inserts the line from the lane's value at `from` to
 // `value` at `to`.  Then kLaneFlagDraw draws (kLaneFlagOffscreen through
 // the offscreen buffer; kLaneFlagPreview shows the range replaced without
-// changing it; kLaneFlagInfo the value in the info line).  kLaneFlagToEnd
+// changing it, or in the velocity lane the selected notes' velocities
+// changed by `selectedShift`; kLaneFlagInfo the value in the info line).  kLaneFlagToEnd
 // makes the range run to the end of the sequence.  Answers the events the
 // edits inserted.
 int DrawHyperLane(int flags, int32_t sequence, Ptr32 launch, int x, int y, int w, int h, int32_t from, int32_t to,
@@ -55,7 +58,7 @@ int DrawHyperLane(int flags, int32_t sequence, Ptr32 launch, int x, int y, int w
 // it: the shift of its positions and its status (kStatusLaunch without
 // one), so that callers that insert events hold no Launch address.
 int DrawHyperLaneShifted(int flags, int32_t sequence, int32_t shift, uint8_t launchStatus, int x, int y, int w, int h,
-                         int32_t from, int32_t to, int value);
+                         int32_t from, int32_t to, int value, int selectedShift = 0);
 
 // The lane's background (lanes of kLaneBackgroundLeast pixels and more):
 // the sequence's notes as small marks by pitch, at most two in a group of

@@ -59,6 +59,8 @@ LaneFigure FigureLane(const CellSpan& span, Ptr32 events, const LaneEvent& lane,
     const uint16_t data = CellData(c);
     p.position = int64_t{at} + box.offset;
     p.value = LaneValueOf(data);
+    if (notes && box.selectedShift != 0 && IsCellSelected(c))
+      p.value = std::clamp(p.value + box.selectedShift, 1, 127);
     p.marked = !notes && (data & kLaneLineMark) != 0;
     p.end = p.position;
     const Ptr32 length = c + kEventCellSize;

@@ -38,6 +38,9 @@ struct LaneBox {
   bool replace = false;
   int32_t replaceFrom = 0, replaceTo = 0;
   int replaceValue = 0;
+  // A velocity drag shown before it is made: the selected notes' values
+  // changed by this (the caller keeps them inside 1..127).
+  int selectedShift = 0;
   // Only what shows in [viewFrom, viewTo] (positions of the sequence): the
   // points inside, the last one before (its line leads in) and the first
   // one after; notes ending before the view are left out.
@@ -50,7 +53,7 @@ struct LaneBox {
 // pedal; otherwise a slant to the next point, or a step when the points
 // lie far apart.  A run of events with the line mark is one slant to the
 // last event of the run.  With `replace` set, the range is figured as
-// replaced.
+// replaced; selected notes are figured with `selectedShift` added.
 LaneFigure FigureLane(const CellSpan& span, Ptr32 events, const LaneEvent& lane, const LaneBox& box);
 
 }  // namespace orvandel

@@ -2,10 +2,10 @@
 // change and a SysEx message opens in the arrange window; with its object
 // selected the Windows menu opens the event list on that sequence.  `event-list
 // list` logs each row with its text and its box on the screen: the
-// screenshot shows the rows' texts at those boxes and the selected row
-// inverted; the Down key steps the selection a row on; a click on the
-// notes filter button hides every note, and a second click shows them
-// again.
+// screenshot shows the rows' texts at those boxes, the selected row
+// inverted and each kind-filter button with a picture of its own; the
+// Down key steps the selection a row on; a click on the notes filter
+// button hides every note, and a second click shows them again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +25,7 @@
 #include "event_list_listing.h"
 #include "program_run.h"
 #include "scripted_run.h"
+#include "tests/editors/event_list/pictures_told_apart.h"
 #include "tests/song/midi_test_files.h"
 
 namespace event_list_script_test {
@@ -97,6 +98,33 @@ TEST_F(EventListScriptTest, TheListShowsTheFileStepsAndFilters) {
     for (int y = r.y; y < r.y + r.h; ++y)
       for (int x = r.x + 15 * cw; x < r.x + 22 * cw; ++x) ink += rgb(x, y) != back;
     EXPECT_GT(ink, 0) << "the kind's text";
+  }
+  // The kind-filter buttons: each shows a picture of its own.  A picture's
+  // ink is the darkest colour of the buttons' faces; no picture is another
+  // turned, mirrored or moved, nor drawn inside another.
+  {
+    constexpr int kButtons = 6, kSize = 28;
+    auto buttonPixel = [&](int k, int x, int y) {
+      return rgb(opened[0].headerX + 5 + (k % 2) * kSize + x, opened[0].headerY + 88 + (k / 2) * kSize + y);
+    };
+    auto darkness = [](uint32_t c) { return 765 - int(c & 0xFF) - int((c >> 8) & 0xFF) - int((c >> 16) & 0xFF); };
+    uint32_t inkColour = 0xFFFFFFu;
+    for (int k = 0; k < kButtons; ++k)
+      for (int y = 4; y < 24; ++y)
+        for (int x = 4; x < 24; ++x)
+          if (darkness(buttonPixel(k, x, y)) > darkness(inkColour)) inkColour = buttonPixel(k, x, y);
+    std::vector<orvandel::testing::PictureInk> pictures;
+    for (int k = 0; k < kButtons; ++k) {
+      orvandel::testing::PictureInk ink(kSize, std::vector<bool>(kSize, false));
+      int count = 0;
+      for (int y = 4; y < 24; ++y)
+        for (int x = 4; x < 24; ++x) count += (ink[y][x] = buttonPixel(k, x, y) == inkColour) ? 1 : 0;
+      EXPECT_GE(count, 30) << "button " << k << " shows its picture";
+      pictures.push_back(ink);
+    }
+    for (int a = 0; a < kButtons; ++a)
+      for (int b = a + 1; b < kButtons; ++b)
+        EXPECT_EQ(orvandel::testing::WhyNotToldApart(pictures[a], pictures[b]), "") << "buttons " << a << " and " << b;
   }
   // The Down key: the next row selected, one only.
   const Listing& stepped = listed[1];

@@ -4,7 +4,8 @@
 Writes, under the resources folder:
   strips/small_icons_*.txt   the small icons (25 x 16) of lists and boxes:
                              icon 1 and the 19 strips that follow it
-  strips/caption_set_*.txt   the icon sets of button captions
+  strips/caption_set_*.txt   the icon sets of button captions (set E's
+                             first six: the event list's kind filters)
   pictures/hand_scroll*.txt  the 28 x 28 hand-scroll images
   cursors/hand_scroll*.txt   the hand-scroll cursors (idle and 8 directions)
 
@@ -15,6 +16,7 @@ it again gives the same files.
 
     python3 tools/pictures/draw_strips.py [resources folder]
 """
+import math
 import os
 import sys
 
@@ -225,6 +227,84 @@ def caption_set(w, h, count, seed):
     return images
 
 
+# The event list's kind-filter buttons (set E, A to F): one picture a kind,
+# drawn inside the 24 x 24 face the button puts under it.
+def keyboard(img, top):
+    # three white keys with two black keys between them
+    for k in range(3):
+        img.frame(4 + 6 * k, top, 7, 24 - top)
+    img.fill(9, top, 3, (24 - top) // 2 + 1)
+    img.fill(15, top, 3, (24 - top) // 2 + 1)
+
+
+def big_digits(img, x, y, s):
+    # the digits at twice their size
+    for ch in s:
+        for j, row in enumerate(DIGITS[ch]):
+            for i, c in enumerate(row):
+                if c == "#":
+                    img.fill(x + 2 * i, y + 2 * j, 2, 2)
+        x += 8
+
+
+def kind_picture(kind):
+    img = Image(28, 28)
+    if kind == 0:
+        # notes: an eighth note
+        for j in range(-3, 4):
+            for i in range(-5, 6):
+                if (i * i) * 9 + (j * j) * 25 <= 225:
+                    img.set(10 + i, 19 + j)
+        img.vline(14, 4, 15)
+        img.vline(15, 4, 15)
+        for i in range(6):
+            img.vline(16 + i, 5 + i, 3)
+        img.vline(21, 11, 4)
+        img.vline(20, 14, 2)
+    elif kind == 1:
+        # poly pressure: an arrow of its own pressing each key, each as hard
+        for k, n in enumerate((2, 5, 3)):
+            cx = 7 + 6 * k
+            img.vline(cx, 3, n + 1)
+            arrow(img, cx, 6 + n, 0, 1, 3)
+        keyboard(img, 14)
+    elif kind == 2:
+        # control change: two faders at different settings
+        for cx, knob in ((9, 7), (18, 16)):
+            img.vline(cx, 3, 21)
+            img.fill(cx - 3, knob, 7, 3)
+        img.hline(3, 24, 19)
+    elif kind == 3:
+        # program change: a patch number in its display
+        img.frame(4, 6, 20, 16)
+        big_digits(img, 7, 9, "12")
+    elif kind == 4:
+        # channel pressure: one plate pressing every key at once
+        arrow(img, 13, 9, 0, 1, 5)
+        img.vline(13, 3, 2)
+        img.fill(4, 10, 19, 2)
+        keyboard(img, 14)
+    else:
+        # pitch bend: a bend up and down about the middle
+        for x in range(3, 25, 2):
+            img.set(x, 13)
+        last = None
+        for x in range(3, 24):
+            y = 13 - int(round(8 * math.sin(2 * math.pi * (x - 3) / 20.0)))
+            if last is not None:
+                for yy in range(min(y, last), max(y, last) + 1):
+                    img.set(x, yy)
+            img.set(x, y)
+            img.set(x, y + 1)
+            last = y
+    return img
+
+
+def filter_set():
+    images = [("%c" % (65 + k), kind_picture(k)) for k in range(6)]
+    return images + caption_set(28, 28, 8, 0)[6:]
+
+
 def hand(w, h, horizontal, vertical):
     img = Image(w, h)
     cx, cy = w // 2, h // 2
@@ -313,7 +393,7 @@ def main():
     strip_file(os.path.join(root, "strips", "caption_set_d_tall.txt"), "the tall caption icon B after 0xA3",
                16, 32, 16, caption_set(16, 32, 1, 1))
     strip_file(os.path.join(root, "strips", "caption_set_e.txt"), "large caption icons after '{'", 28, 28, 32,
-               caption_set(28, 28, 8, 0))
+               filter_set())
     bitmap_file(os.path.join(root, "pictures", "hand_scroll_h.txt"), "hand scroll: horizontal", hand(28, 28, True, False))
     bitmap_file(os.path.join(root, "pictures", "hand_scroll_v.txt"), "hand scroll: vertical", hand(28, 28, False, True))
     bitmap_file(os.path.join(root, "pictures", "hand_scroll_hv.txt"), "hand scroll: both", hand(28, 28, True, True))

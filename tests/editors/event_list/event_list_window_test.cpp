@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "editors/common/draw_flags.h"
@@ -29,6 +31,7 @@
 #include "forms/scrolling.h"
 #include "forms/tick_clock.h"
 #include "forms/walk_context.h"
+#include "forms/widget_drawing.h"
 #include "host/kernel/clock.h"
 #include "host/user/input.h"
 #include "host/user/menu_model.h"
@@ -54,6 +57,7 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/undo.h"
+#include "tests/editors/event_list/pictures_told_apart.h"
 #include "tests/engine/windows/program_window_fixture.h"
 
 namespace orvandel::testing {
@@ -297,6 +301,69 @@ TEST_F(EventListWindowTest, AFilterButtonShowsPressedWhileItsKindsAreHidden) {
   EXPECT_EQ(notesNow(), notesDown) << "a redraw shows it pressed";
   CallWindowHandler(record, ClickNotesButton);
   EXPECT_EQ(notesNow(), notesUp) << "up again";
+}
+
+// Each filter button's picture tells its kind from the others': no picture
+// is another turned, mirrored or moved, or drawn inside another; each lies
+// on its button's face; and the window shows each at its button, its ink
+// in one colour where the others' pictures have paper.
+TEST_F(EventListWindowTest, EachFilterButtonsPictureTellsItsKindApart) {
+  std::vector<OneBitImage> icons;
+  std::vector<PictureInk> inks;
+  for (int k = 0; k < kFilterButtonCount; ++k) {
+    const char* caption = FilterButtonCaption(k);
+    ASSERT_EQ(static_cast<uint8_t>(caption[0]), kCaptionPrefixE);
+    const OneBitImage icon = CaptionIcon(CaptionIconSet::E, caption[1] - 'A');
+    ASSERT_NE(icon.bits, nullptr) << k;
+    ASSERT_EQ(icon.width, kFilterButtonSize);
+    ASSERT_EQ(icon.height, kFilterButtonSize);
+    PictureInk ink(28, std::vector<bool>(28, false));
+    int count = 0;
+    for (int y = 0; y < 28; ++y)
+      for (int x = 0; x < 28; ++x) {
+        // Ink is a clear bit.
+        ink[y][x] = (icon.bits[y * icon.rowBytes + x / 8] & (0x80 >> (x % 8))) == 0;
+        if (!ink[y][x]) continue;
+        ++count;
+        // The face is 24 pixels square 2 pixels in; the picture stands a
+        // pixel right of the button.
+        EXPECT_TRUE(x + 1 >= 2 && x + 1 < 26 && y >= 2 && y < 26) << "button " << k << " ink off the face at " << x
+                                                                    << " " << y;
+      }
+    EXPECT_GE(count, 30) << "button " << k;
+    icons.push_back(icon);
+    inks.push_back(ink);
+  }
+  for (int a = 0; a < kFilterButtonCount; ++a)
+    for (int b = a + 1; b < kFilterButtonCount; ++b)
+      EXPECT_EQ(WhyNotToldApart(inks[a], inks[b]), "") << "buttons " << a << " and " << b;
+
+  Open(seq);
+  Redraw();
+  FrameRect content;
+  ASSERT_TRUE(GetContentRect(Window(), &content, 0));
+  const int hx = content.x - W().LeftHeaderWidth(), hy = content.y - W().HeaderHeight();
+  for (int k = 0; k < kFilterButtonCount; ++k) {
+    SCOPED_TRACE(k);
+    const HeaderBox box = FilterButtonBox(k, hx, hy);
+    const std::vector<host::COLORREF> shown = Pixels(record, box.x, box.y, box.w, box.h);
+    auto at = [&](int x, int y) { return shown[static_cast<size_t>(y * box.w + x + 1)] & 0xFFFFFFu; };
+    std::optional<host::COLORREF> ink;
+    for (int y = 0; y < 28; ++y)
+      for (int x = 0; x + 1 < 28; ++x) {
+        if (!inks[k][y][x]) continue;
+        if (!ink) ink = at(x, y);
+        EXPECT_EQ(at(x, y), *ink) << "its ink at " << x << " " << y;
+      }
+    ASSERT_TRUE(ink.has_value());
+    for (int other = 0; other < kFilterButtonCount; ++other) {
+      if (other == k) continue;
+      int paper = 0;
+      for (int y = 0; y < 28; ++y)
+        for (int x = 0; x + 1 < 28; ++x) paper += inks[other][y][x] && !inks[k][y][x] && at(x, y) != *ink;
+      EXPECT_GE(paper, 8) << "paper where button " << other << "'s picture has ink";
+    }
+  }
 }
 
 // The link button through the real hit walk: a custom field whose value

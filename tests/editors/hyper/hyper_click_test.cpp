@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ struct Gesture {
   uint32_t start = 0;
   bool released = false;
   host::HWND window = 0;
+  // Called once at tick `watchAt` of the press, before the release.
+  int watchAt = -1;
+  std::function<void()> watch;
 };
 Gesture& G() {
   static Gesture g;
@@ -61,6 +65,10 @@ void ScriptedPoll(InputState& in) {
   Gesture& g = G();
   host::AdvanceVirtualClock(kMsPerUiTick * 1000);
   const int elapsed = static_cast<int>(TickCount() - g.start);
+  if (g.watch && !g.released && g.watchAt >= 0 && elapsed >= g.watchAt) {
+    g.watch();
+    g.watch = nullptr;
+  }
   const host::POINT p = elapsed >= g.moveAfter ? g.to : g.at;
   in.mouseX = static_cast<int16_t>(p.x);
   in.mouseY = static_cast<int16_t>(p.y);
@@ -163,7 +171,9 @@ class HyperClickTest : public MatrixWindowFixture {
     HyperItemClick(HyperLaneItem(), p.box.x, p.box.y, nullptr);
   }
   void Run(uint16_t modifiers, int clicks, host::POINT at, host::POINT to, int moveAfter, int releaseAfter) {
-    G() = Gesture{at, to, moveAfter, releaseAfter, TickCount(), false, record->window};
+    G() = Gesture{at, to, moveAfter, releaseAfter, TickCount(), false, record->window, watchAt_, watch_};
+    watch_ = nullptr;
+    watchAt_ = -1;
     PressNow() = PressSetup{Lane(), modifiers, clicks};
     host::POINT screen = at;
     host::ClientToScreen(record->window, &screen);
@@ -187,6 +197,9 @@ class HyperClickTest : public MatrixWindowFixture {
 
   int32_t seq = 0;
   Handle template_ = 0;
+  // What the next Run calls at its tick watchAt_ while the button is held.
+  std::function<void()> watch_;
+  int watchAt_ = -1;
 };
 
 std::vector<Cell> Unselected(std::vector<Cell> cells) {
@@ -359,6 +372,38 @@ TEST_F(HyperClickTest, TheVelocityLaneChangesOnlySelectedNotesAndNothingOutsideT
   EXPECT_EQ(after[4].data & 0x7F, 100) << "the unselected note keeps its velocity";
   DoUndo();
   EXPECT_EQ(Unselected(Cells(seq)), Unselected(before));
+}
+
+// While a velocity drag is held the lane shows the selected notes at the
+// velocities the release gives them, kept inside 1..127 as the release
+// keeps them; the release makes those velocities.
+TEST_F(HyperClickTest, AVelocityDragShowsTheNewVelocitiesBeforeTheRelease) {
+  seq = NewSeqWith({Note(kBarOnePosition, 60, 80, true), Length(kBeatUnits), Note(kBarOnePosition + 2 * kBeatUnits, 62, 90, true),
+                    Length(kBeatUnits), Note(kBarOnePosition + 4 * kBeatUnits, 64, 100), Length(kBeatUnits)});
+  OpenHyper(seq, 0x10, kLaneVelocity);
+  const FrameRect b = Lane();
+  auto lanePixels = [&] { return Pixels(record, b.x, b.y, b.w, b.h); };
+  struct Case {
+    int draggedTo, first, second;
+  };
+  const Case cases[] = {{100, 100, 110}, {127, 117, 127}, {40, 40, 50}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.draggedTo);
+    Redraw();
+    const std::vector<host::COLORREF> before = lanePixels();
+    std::vector<host::COLORREF> held;
+    watch_ = [&] { held = lanePixels(); };
+    watchAt_ = 70;
+    Run(0, 1, {BeatX(0) + 2, YOf(80, true)}, {BeatX(0) + 2, YOf(c.draggedTo, true)}, 60, 80);
+    ASSERT_FALSE(held.empty()) << "watched before the release";
+    EXPECT_NE(held, before) << "the held drag shows its change";
+    EXPECT_EQ(held, lanePixels()) << "as the release makes it";
+    const std::vector<Cell> after = Cells(seq);
+    EXPECT_EQ(after[0].data & 0x7F, c.first);
+    EXPECT_EQ(after[2].data & 0x7F, c.second);
+    EXPECT_EQ(after[4].data & 0x7F, 100) << "the unselected note keeps its velocity";
+    DoUndo();
+  }
 }
 
 TEST_F(HyperClickTest, ThePickSelectsTheBoxAndAnswersTheNearest) {
