@@ -124,8 +124,12 @@ int64_t SteadyMicros() {
 struct PortLink {
   size_t port = 0;
   std::string other;
-  bool operator==(const PortLink&) const = default;
+  int failures = 0;  // tries the server refused (its other end not ready yet)
+  bool operator==(const PortLink& o) const { return port == o.port && other == o.other; }
 };
+// How often a connection the server refuses is tried again, a second apart,
+// before it is given up with a line that says so.
+constexpr int kConnectTries = 10;
 
 class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevice>, public JackClientPart {
  public:
@@ -462,6 +466,12 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
       int rc = output ? jack_connect(client, ours.c_str(), link.other.c_str())
                       : jack_connect(client, link.other.c_str(), ours.c_str());
       if (rc != 0 && rc != EEXIST) {
+        // The other end's port may be there before its client is active:
+        // the connection is tried again at the next round.
+        if (++waiting_[i].failures < kConnectTries) {
+          ++i;
+          continue;
+        }
         std::fprintf(stderr, "orvandel: cannot connect \"%s\" and \"%s\" again\n", ours.c_str(), link.other.c_str());
       }
       waiting_.erase(waiting_.begin() + static_cast<long>(i));

@@ -148,6 +148,8 @@ TEST_F(MtcFollowTest, TheAnchorIsTheTempoEventInForce) {
 
 TEST_F(MtcFollowTest, SteadyCyclesChangeNothing) {
   LockAtTenSeconds();
+  // Counted from here: the buffer may hold notices an earlier test left.
+  const int positionNotices = NoticesOf(CN_POSITION);
   for (int frames = 2; frames <= 10; frames += 2) {
     SteadyCycle(frames);
     ASSERT_TRUE(QuarterFrameCycleWaiting());
@@ -161,7 +163,7 @@ TEST_F(MtcFollowTest, SteadyCyclesChangeNothing) {
   EXPECT_EQ(MeasuredMtcRate(), 100) << "no rate measured";
   EXPECT_EQ(QuarterFrameAdvance(), kQuarterFrameStep);
   EXPECT_EQ(MtcJumpState(), 0);
-  EXPECT_EQ(NoticesOf(CN_POSITION), 0) << "no relocation";
+  EXPECT_EQ(NoticesOf(CN_POSITION), positionNotices) << "no relocation";
   EXPECT_EQ(header().Position(), PositionAt25(MtcTime()));
 }
 

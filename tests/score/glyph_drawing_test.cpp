@@ -357,6 +357,8 @@ TEST_F(GlyphDrawingTest, CachedGlyphImagesGiveThePixelsOfTheRecords) {
 // The cache keeps the bytes an image was made from: a record whose bytes
 // change at the same address is drawn as it is now.
 TEST_F(GlyphDrawingTest, ARecordChangedAtItsAddressIsDrawnAsItNowIs) {
+  // The count below is of this record's images alone: the cache starts empty.
+  SetIconImageCacheForTesting(true);
   EnterOffscreen(kWidth, kHeight);
   // Eight rows of one word, 16 pixels wide, no offsets; clear bits are ink.
   std::vector<uint8_t> record(12 + 8 * 2, 0xFF);
