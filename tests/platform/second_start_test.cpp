@@ -85,7 +85,12 @@ TEST(FirstInstanceRole, Serve) {
 class SecondStartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    home_ = fs::temp_directory_path() / ("orvandel-second-start-" + std::to_string(::getpid()));
+    // A folder of each test's own: a service name this process claimed in
+    // one test (which it keeps for the rest of its life) lies in another
+    // folder than the next test's.
+    static int tests = 0;
+    home_ = fs::temp_directory_path() /
+            ("orvandel-second-start-" + std::to_string(::getpid()) + "-" + std::to_string(++tests));
     fs::remove_all(home_);
     fs::create_directories(home_);
     ::setenv("ORVANDEL_HOME", home_.c_str(), 1);
