@@ -146,7 +146,7 @@ TEST_F(MoviePlayerTest, AMovieBeforeItsStartRunsLateFromItsFirstFrame) {
   EXPECT_NE(p->Graph()->State(), host::FilterState::kRunning);
   EXPECT_EQ(Frame(p), 0);
   host::AdvanceVirtualClock(1'600'000);  // 100 ms past the start
-  ASSERT_TRUE(GraphRunsSoon(p));
+  EXPECT_TRUE(GraphRunsSoon(p));  // and on: the player is closed below whatever happens
   GetVideoPosition(p, &ms);
   EXPECT_EQ(ms, 100);
   EXPECT_EQ(Frame(p), 2);
