@@ -64,6 +64,9 @@ class PositionsTest : public testing::EventSongFixture {
     ResetFieldValuesForTesting();
     ResetDrawingPortForTesting();
     Port().charWidth = 8;
+    // The division shown is taken from this test's song, as a song made
+    // current takes it: not the one an earlier test left.
+    SetDivisionTicks();
     cell_ = host::SpaceAlloc(16, true);
     ASSERT_NE(cell_, 0u);
   }
@@ -150,6 +153,9 @@ TEST_F(PositionsTest, LengthsCountFromZeroWithMarksForLeadingZeros) {
       {3840 + 960 + 240 + 5, "   1  1  1   5"},
       {-1, " without len. "},
   };
+  // Lengths count on the grid of the last position split: this song's at
+  // bar 1, not the one an earlier test left.
+  SplitPosition(kPositionBar1, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ticks);
     EXPECT_EQ(LengthString(c.ticks), c.text);
