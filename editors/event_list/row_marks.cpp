@@ -63,6 +63,20 @@ struct Place {
   int64_t rows = 0, shown = 0;
 };
 
+// Moves the place one event back, its counts with it; false at the list's
+// first event, where the place is the start again.
+bool StepBack(Place* p, const CellSpan& span, Ptr32 first, RowFilter filter) {
+  const Ptr32 before = EventBefore(first, p->cell);
+  if (!before) {
+    *p = {first, 0, 0};
+    return false;
+  }
+  p->rows -= RowsOf(span, before, filter);
+  p->shown -= Shown(before, filter) ? 1 : 0;
+  p->cell = before;
+  return true;
+}
+
 // The window's mark when it is still a first cell of the list, else the
 // list's first event.
 Place Start(const ListRowMarks& m, const CellSpan& span, Ptr32 first) {
@@ -101,16 +115,7 @@ RowSkip SkipWindowRows(EditorWindowPtr window, Ptr32 events, int32_t offset, int
   rowHeight = std::max(rowHeight, 1);
   Place p = Start(*m, span, first);
   // Back while the place lies below the offset...
-  while (p.rows * rowHeight > offset) {
-    const Ptr32 before = EventBefore(first, p.cell);
-    if (!before) {
-      p = {first, 0, 0};
-      break;
-    }
-    p.rows -= RowsOf(span, before, filter);
-    p.shown -= Shown(before, filter) ? 1 : 0;
-    p.cell = before;
-  }
+  while (p.rows * rowHeight > offset && StepBack(&p, span, first, filter)) continue;
   // ... then on as SkipListRows passes rows.
   int64_t left = int64_t{offset} - p.rows * rowHeight;
   if (p.cell != first) r.lastEvent = EventBefore(first, p.cell);
@@ -137,16 +142,7 @@ Ptr32 WindowEventOfRow(EditorWindowPtr window, Ptr32 events, int32_t row, RowFil
   const Ptr32 first = SkipContinuations(span, events);
   Place p = Start(*m, span, first);
   // Back to a place at or before the row, then on to its event.
-  while (p.shown > row) {
-    const Ptr32 before = EventBefore(first, p.cell);
-    if (!before) {
-      p = {first, 0, 0};
-      break;
-    }
-    p.rows -= RowsOf(span, before, filter);
-    p.shown -= Shown(before, filter) ? 1 : 0;
-    p.cell = before;
-  }
+  while (p.shown > row && StepBack(&p, span, first, filter)) continue;
   for (; !IsListEnd(span, p.cell); p.cell = NextEvent(span, p.cell)) {
     if (!Shown(p.cell, filter)) {
       continue;
