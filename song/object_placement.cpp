@@ -286,7 +286,9 @@ void AdaptSeqSize(int32_t sequence, int mode, bool notify) {
       Ptr32 rootHeader = GetSeqPtr(root);
       if (!rootHeader) return;
       SequenceRef r(rootHeader);
+      dirty();  // the engine reads the start while it plays the folder
       r.SetAbsoluteStart(r.AbsoluteStart() - b);
+      EndSongEdit();
       if (IsSong(CurrentSong())) SetPlacementSongEnd(SongHeaderRef(CurrentSong()).End() + b);
       CompileArrangement();
       if (notify) PostSongNoticeValue(CN_OBJECT_GEOMETRY, root);

@@ -4,6 +4,7 @@
 
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
+#include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/launches.h"
 #include "song/list_item.h"
@@ -128,7 +129,12 @@ void SetSeqLength(Ptr32 header, int32_t length) {
   if (!header) return;
   if (length < kSeqLengthMin) length = kSeqLengthMin;
   if (length > kSeqLengthMax) length = kSeqLengthMax;
-  SequenceRef(header).SetLength(length);
+  SequenceRef sequence(header);
+  if (sequence.Length() == length) return;
+  // The engine reads the length while it plays the sequence.
+  dirty();
+  sequence.SetLength(length);
+  EndSongEdit();
 }
 
 bool SequenceFitsSong(SongPtr song, Ptr32 header) { return BoundsProblem(song, header) == nullptr; }
