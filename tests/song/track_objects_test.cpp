@@ -245,13 +245,15 @@ TEST_F(TrackObjectsTest, LaunchesMadeOneAtATimeLeaveTheFolderAsAWholeRefreshDoes
     bool looped;
   };
   const Made made[] = {
-      {1, 4, false},  // the object the next one loops to
-      {1, 2, true},   // looped, made before it but behind an object made earlier
+      {2, 7, false},  // the object the loop at bar 5 reaches, made long before it
+      {1, 4, false},
+      {1, 2, true},   // looped, made before bar 4 but behind it
       {2, 0, true},   {3, 1, false},
       {2, 3, false},  // reaches the loop of the one on track 2 at bar 0
-      {1, 3, false},  // between the loop at bar 2 and its object at bar 4
+      {1, 3, false},  // between the loop at bar 2 and bar 4
       {2, 3, true},   // at the position of another: behind it
       {3, 1, true},   {1, 6, true},
+      {2, 5, true},   // looped when no other Launch follows on its track
       {3, 5, false},  // leaves the last loop of track 1 to the end
   };
   for (const Made& m : made) {
@@ -276,7 +278,8 @@ TEST_F(TrackObjectsTest, LaunchesMadeOneAtATimeLeaveTheFolderAsAWholeRefreshDoes
   const std::vector<Loop> expected = {{2, 0, static_cast<uint32_t>(-3 * 0xF0000)},
                                       {3, 1, static_cast<uint32_t>(-4 * 0xF0000)},
                                       {1, 2, static_cast<uint32_t>(-0xF0000)},
-                                      {2, 3, kLoopToEnd},
+                                      {2, 3, static_cast<uint32_t>(-2 * 0xF0000)},
+                                      {2, 5, static_cast<uint32_t>(-2 * 0xF0000)},
                                       {1, 6, kLoopToEnd}};
   std::vector<Loop> loops;
   int trackBits = 0;
@@ -293,7 +296,7 @@ TEST_F(TrackObjectsTest, LaunchesMadeOneAtATimeLeaveTheFolderAsAWholeRefreshDoes
     EXPECT_EQ(loops[i].bar, expected[i].bar) << i;
     EXPECT_EQ(loops[i].word, expected[i].word) << "the loop on track " << loops[i].track << " at bar " << loops[i].bar;
   }
-  EXPECT_EQ(trackBits, 3) << "the Launches of track 2";
+  EXPECT_EQ(trackBits, 5) << "the Launches of track 2";
 }
 
 // An edit between two Launches made (the edit count moved) makes the next
