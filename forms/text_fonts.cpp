@@ -39,7 +39,7 @@ struct CachedTextFont {
   bool stock = false;  // the fallback: the system font, never deleted
   host::LOGFONT request{};
   FontDescription description{};
-  host::TEXTMETRIC metrics{};
+  host::FontHeights heights{};
 };
 
 struct TextFontState {
@@ -94,7 +94,7 @@ CachedTextFont* CreateCachedFont(const FontDescription& d) {
   if (!record->font) return nullptr;
   if (host::HDC dc = GetMeasuringDC()) {
     host::HGDIOBJ previous = host::SelectObject(dc, record->font);
-    host::GetTextMetrics(dc, &record->metrics);
+    host::GetFontHeights(dc, &record->heights);
     host::SelectObject(dc, previous);
   }
   TF().cache.insert(TF().cache.begin(), std::move(record));
@@ -178,7 +178,7 @@ void InitFontTable() {
     slot.font = font;
     slot.stock = false;
     host::HGDIOBJ previous = host::SelectObject(dc, font);
-    host::GetTextMetrics(dc, &slot.metrics);
+    host::GetFontHeights(dc, &slot.heights);
     host::SIZE extent{};
     host::GetTextExtentPoint32(dc, "XXXXXXXW", 8, &extent);
     host::SelectObject(dc, previous);

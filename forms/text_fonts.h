@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/gdi/font.h"
 #include "host/gdi/gdi_types.h"
 
 namespace orvandel {
@@ -33,7 +34,9 @@ inline constexpr int kFontTableSlots = 8;
 inline constexpr int kFontWidthEntries = 64;
 struct FontTableSlot {
   host::HFONT font = 0;
-  host::TEXTMETRIC metrics{};
+  // Its line's heights; its widths are the ones below (the widest
+  // character, which only a measure of every character gives, is not asked).
+  host::FontHeights heights{};
   int charWidth = 0;   // the width of "XXXXXXXW" / 8
   int charHeight = 0;  // the height of that text
   uint32_t widths[kFontWidthEntries] = {};  // the character width in both halves

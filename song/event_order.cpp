@@ -148,27 +148,38 @@ Ptr32 RestoreEventOrder(Ptr32 first, Ptr32 tracked) {
   bool locked = false;
   Ptr32 prev = start;
   Ptr32 cur = NextEvent(span, prev);
-  // Up to the first pair out of order the cells are read in place (most
-  // lists are in order: an import checks every sequence it made); the sort
-  // goes on from that pair, or has nothing to do.
-  Ptr32 before = 0;
-  uint32_t beforeWord = 0;
-  Ptr32 outOfOrder = 0;
-  const bool walked = ForEachEventInPlace(span, [&](Ptr32 c, uint32_t word, int) {
-    if (before && !WordsInOrder(span, before, beforeWord, c, word)) {
-      outOfOrder = c;
+  // The pairs in order are passed over with the cells read in place (most
+  // lists are in order: an import checks every sequence it made), from
+  // `from` up to the next pair out of order, which the sort then moves.
+  // False when the cells cannot be read so: the pairs are then stepped
+  // through one by one.
+  auto skipInOrder = [&](Ptr32 from) {
+    Ptr32 before = 0;
+    uint32_t beforeWord = 0;
+    Ptr32 outOfOrder = 0;
+    if (!ForEachEventInPlace(CellSpan{from, span.end}, [&](Ptr32 c, uint32_t word, int) {
+          // WordsInOrder's first answer inline: a later position is in
+          // order (the pairs of most lists).
+          const bool later = static_cast<int32_t>(word) > static_cast<int32_t>(beforeWord) &&
+                             PositionOfWord(word) >= static_cast<int32_t>(beforeWord);
+          if (before && !later && !WordsInOrder(span, before, beforeWord, c, word)) {
+            outOfOrder = c;
+            return false;
+          }
+          before = c;
+          beforeWord = word;
+          return true;
+        }))
       return false;
-    }
-    before = c;
-    beforeWord = word;
-    return true;
-  });
-  if (walked) {
-    prev = outOfOrder ? before : prev;
+    prev = outOfOrder ? before : from;
     cur = outOfOrder ? outOfOrder : span.end;
-  }
+    return true;
+  };
+  bool inPlace = skipInOrder(start);
   while (!IsListEnd(span, cur)) {
     if (EventsInOrder(span, prev, cur)) {
+      if (inPlace && skipInOrder(prev)) continue;
+      inPlace = false;
       prev = cur;
       cur = NextEvent(span, cur);
       continue;

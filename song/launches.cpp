@@ -115,7 +115,43 @@ int MakeLaunch(Ptr32 cell, int32_t track, int32_t sequence, int32_t instrument, 
   return 0;
 }
 
-void AddMissingLaunchData(int32_t folder) {
+namespace {
+
+// The folder the last Launch was made in, as CreateSeqOnTrack left it:
+// refreshed from its tracks, without an old three-cell Launch, at the edit
+// count `stamp`.  While the count has not moved (no edit since), the next
+// Launch made there needs neither walk over the folder: no old Launch can
+// have appeared, and the refresh changes only what the new Launch changes.
+// `made` is the offset of the Launch made then from the list's start: its
+// maker may have set it up further without an edit (looped, muted), so the
+// next refresh takes it again.
+struct MadeLaunchFolder {
+  bool known = false;
+  SongPtr song = 0;
+  int32_t folder = -1;
+  CellSpan span{};
+  uint32_t stamp = 0;
+  uint32_t made = 0;
+};
+MadeLaunchFolder lastMadeIn;
+
+bool IsKnownMadeLaunchFolder(int32_t folder) {
+  const MadeLaunchFolder& k = lastMadeIn;
+  if (!k.known || k.song != CurrentSong() || k.folder != folder || k.stamp != SongEditStamp()) return false;
+  Ptr32 list = ItemEventList(kSequenceList, folder);
+  if (!list) return false;
+  CellSpan span = ListSpan(list);
+  return span.begin == k.span.begin && span.end == k.span.end;
+}
+
+void RememberMadeLaunchFolder(int32_t folder, Ptr32 made) {
+  Ptr32 list = ItemEventList(kSequenceList, folder);
+  if (!list || made < list) return;
+  lastMadeIn = {true, CurrentSong(), folder, ListSpan(list), SongEditStamp(), made - list};
+}
+
+// AddMissingLaunchData's work; true when the folder had an old Launch.
+bool AddOneMissingLaunchData(int32_t folder) {
   Ptr32 old = 0;
   // Read in place: it runs over every Launch of the folder whenever one is
   // made.
@@ -130,7 +166,7 @@ void AddMissingLaunchData(int32_t folder) {
       return true;
     });
   }
-  if (!old) return;
+  if (!old) return false;
   Ptr32 at = old + 3 * kEventCellSize;
   dirty();
   if (InsertEventSpace(at, 1) == 0) {
@@ -141,10 +177,20 @@ void AddMissingLaunchData(int32_t folder) {
   }
   EndSongEdit();
   Alert(1, "[1][Data To Launch|Event added!][OK]");
+  return true;
 }
 
+}  // namespace
+
+void AddMissingLaunchData(int32_t folder) { AddOneMissingLaunchData(folder); }
+
 Ptr32 CreateSeqOnTrack(int32_t folder, int32_t position, int32_t sequence, int32_t track, bool notify) {
-  AddMissingLaunchData(folder);
+  // Unchanged since the last Launch was made in it, the folder is known to
+  // hold no old Launch and to be refreshed.
+  const bool known = IsKnownMadeLaunchFolder(folder);
+  const uint32_t previousMade = lastMadeIn.made;
+  lastMadeIn.known = false;
+  const bool noOldLaunch = known || !AddOneMissingLaunchData(folder);
   SetCompileNeeded(1);
   dirty();
   SongPtr song = CurrentSong();
@@ -193,7 +239,17 @@ Ptr32 CreateSeqOnTrack(int32_t folder, int32_t position, int32_t sequence, int32
   MakeLaunch(launch, track, sequence, instrument);
   SetCellWord(launch, (static_cast<uint32_t>(position) & 0x7FFFFF00u) | kStatusLaunch);
   EndSongEdit();
-  RefreshObjectsFromTracks(folder);
+  if (known) {
+    // The Launch made before lies behind the new one when the new one was
+    // put at or before it.
+    Ptr32 list = ItemEventList(kSequenceList, folder);
+    uint32_t previous = previousMade;
+    if (list && launch - list <= previous) previous += 4 * kEventCellSize;
+    RefreshObjectsForNewLaunch(folder, launch, list ? list + previous : 0);
+  } else {
+    RefreshObjectsFromTracks(folder);
+  }
+  if (noOldLaunch) RememberMadeLaunchFolder(folder, launch);
   return launch;
 }
 

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "forms/change_queue.h"
+#include "host/mem/address_space.h"
 #include "platform/alerts.h"
 #include "song/arrangement_compile.h"
 #include "song/cell_walk.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
 #include "song/editor_hooks.h"
+#include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/event_copy.h"
 #include "song/event_edit.h"
@@ -187,7 +189,8 @@ int32_t ContentEndOfList(SongListId list, int32_t item, bool all) {
       position = position + kPositionBar1 - offset;
       reach = position + GetEventLength(c);
     } else if ((status & 0xF0) == 0x90 && !ignoreLengths && cells >= 2) {
-      reach = position + NoteLengthOfCell(CellWord(c + kEventCellSize));
+      // The length cell lies in the span the walk reads in place.
+      reach = position + NoteLengthOfCell(EventCellConstImageRef(host::HostPtr(c + kEventCellSize)).Word());
     }
     if (first) {
       contentFirst = static_cast<int32_t>(position);

@@ -67,6 +67,41 @@ bool HasTrackLaunchCells(const CellSpan& span, Ptr32 c) {
 
 int32_t MaskedTrackInstrument(int32_t object) { return object & 0x7FFC; }
 
+// What a Launch on a track takes from the track's entry: the instrument
+// (its object number, low two bits cleared) and the track bit (bit 0 of the
+// entry's byte 3) as its mute bit 0x10.
+void TakeTrackFields(LaunchRef launch, int16_t instrument, bool trackBit) {
+  launch.SetInstrument(instrument);
+  uint8_t mute = launch.Mute();
+  uint8_t wanted = trackBit ? (mute | 0x10) : (mute & ~0x10);
+  if (wanted != mute) launch.SetMute(wanted);
+}
+
+// Sets the loop word of a looped Launch at `position` whose next object on
+// its track is `nextObject` (none: it loops to the end); true when the word
+// changed.
+bool CloseLoop(Ptr32 launch, int32_t position, Ptr32 nextObject) {
+  uint32_t word = kLoopToEnd;
+  if (nextObject) {
+    int32_t distance = PositionOfWord(CellWord(nextObject)) - position;
+    if (distance < kMinLoopDistance) distance = kMinLoopDistance;
+    word = static_cast<uint32_t>(-distance);
+  }
+  EventCellRef loop = LaunchRef(launch).Cell(1);
+  if (loop.Word() == word) return false;
+  loop.SetWord(word);
+  return true;
+}
+
+// Whether an event (its first word and cell count) is an object a looped
+// Launch waiting with `trackWord` stops at: a note that sounds for track
+// word 0, a Launch-kind event of at least three cells for its own nonzero
+// track word.
+bool IsObjectOnTrack(Ptr32 c, uint32_t first, int cells, int16_t trackWord) {
+  if (trackWord == 0) return (StatusOfWord(first) & 0xF0) == 0x90 && Data2OfWord(CellData(c)) != 0;
+  return IsTrackLaunchKind(StatusOfWord(first)) && cells >= 3 && LaunchRef(c).TrackWord() == trackWord;
+}
+
 bool MatchesOldWord(int16_t word, int16_t oldWord, int32_t insertedTrack) {
   if (word == oldWord) return true;
   // An unmarked word of a track at or after the inserted one moved one on.
@@ -403,18 +438,8 @@ void RefreshObjectsFromTracks(int32_t folder) {
   Ptr32 lastLooped = 0;  // the last looped Launch, whose next object is remembered
   Ptr32 lastLoopedFound = 0;
   auto closeLoop = [&](const WaitingLoop& w, Ptr32 nextObject) {
-    uint32_t word = kLoopToEnd;
-    if (nextObject) {
-      int32_t distance = PositionOfWord(CellWord(nextObject)) - w.position;
-      if (distance < kMinLoopDistance) distance = kMinLoopDistance;
-      word = static_cast<uint32_t>(-distance);
-    }
     if (w.launch == lastLooped) lastLoopedFound = nextObject;
-    EventCellRef loop = LaunchRef(w.launch).Cell(1);
-    if (loop.Word() != word) {
-      loop.SetWord(word);
-      loopsChanged = true;
-    }
+    loopsChanged = CloseLoop(w.launch, w.position, nextObject) || loopsChanged;
   };
   auto reached = [&](int16_t trackWord, Ptr32 c) {
     for (size_t i = 0; i < waiting.size();) {
@@ -441,10 +466,7 @@ void RefreshObjectsFromTracks(int32_t folder) {
     int32_t track = TrackOfWord(launch.TrackWord());
     if (launch.TrackWord() >= kMarkedTrackWordLimit && track >= 1 && track <= count) {
       const TrackFields& entry = tracks[static_cast<size_t>(track)];
-      launch.SetInstrument(entry.instrument);
-      uint8_t mute = launch.Mute();
-      uint8_t wanted = entry.trackBit ? (mute | 0x10) : (mute & ~0x10);
-      if (wanted != mute) launch.SetMute(wanted);
+      TakeTrackFields(launch, entry.instrument, entry.trackBit);
     }
     if (launch.Flags() & 0x02) {
       waiting.push_back({c, PositionOfWord(first), launch.TrackWord()});
@@ -455,6 +477,62 @@ void RefreshObjectsFromTracks(int32_t folder) {
   // Those with nothing behind them on their track loop to the end.
   for (const WaitingLoop& w : waiting) closeLoop(w, 0);
   if (lastLooped) lastFoundObject = lastLoopedFound;
+  EndSongEdit();
+  if (loopsChanged) SyncPlayTables();
+}
+
+void RefreshObjectsForNewLaunch(int32_t folder, Ptr32 made, Ptr32 previous) {
+  Ptr32 header = TrackFolderHeader(folder);
+  TrackFolderEvents e = TrackFolderEventsOf(folder);
+  if (!header || !e.first || !e.span.Holds(made) || !HasTrackLaunchCells(e.span, made)) return;
+  const CellSpan& span = e.span;
+  const int32_t count = TrackCount(header);
+  bool loopsChanged = false;
+  // One Launch as the whole pass leaves it: its track's fields and, looped,
+  // its extent to the next object behind it on its track.
+  auto refreshOne = [&](Ptr32 c) {
+    LaunchRef launch(c);
+    const int16_t trackWord = launch.TrackWord();
+    int32_t track = TrackOfWord(trackWord);
+    if (trackWord >= kMarkedTrackWordLimit && track >= 1 && track <= count) {
+      TrackEntryRef entry(GetTrackEntry(header, track));
+      TakeTrackFields(launch, static_cast<int16_t>(entry.Instrument() & ~3), (entry.Flags3() & 1) != 0);
+    }
+    if (!(launch.Flags() & 0x02)) return;
+    Ptr32 found = 0;
+    ForEachEventInPlace(CellSpan{NextEvent(span, c), span.end}, [&](Ptr32 o, uint32_t first, int cells) {
+      if (!IsObjectOnTrack(o, first, cells, trackWord)) return true;
+      found = o;
+      return false;
+    });
+    loopsChanged = CloseLoop(c, PositionOfWord(CellWord(c)), found) || loopsChanged;
+    lastFoundObject = found;
+  };
+  dirty();
+  if (previous && previous != made && span.Holds(previous) && HasTrackLaunchCells(span, previous))
+    refreshOne(previous);
+  refreshOne(made);
+  // The nearest object before the new Launch on its track: looped, it now
+  // reaches to the new Launch (a looped one before that reaches to that
+  // object).  The list is walked back from the new Launch event by event:
+  // a cell whose word is no continuation begins one.
+  const int16_t trackWord = LaunchRef(made).TrackWord();
+  if (trackWord != 0) {
+    Ptr32 next = made;  // the first cell of the event behind the one looked at
+    for (Ptr32 c = made; c > span.begin;) {
+      c -= kEventCellSize;
+      const uint32_t first = CellWord(c);
+      if (IsContinuationWord(first)) continue;
+      const int cells = static_cast<int>((next - c) / kEventCellSize);
+      next = c;
+      if (!IsObjectOnTrack(c, first, cells, trackWord)) continue;
+      if (LaunchRef(c).Flags() & 0x02) {
+        loopsChanged = CloseLoop(c, PositionOfWord(first), made) || loopsChanged;
+        lastFoundObject = made;
+      }
+      break;
+    }
+  }
   EndSongEdit();
   if (loopsChanged) SyncPlayTables();
 }

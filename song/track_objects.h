@@ -95,6 +95,16 @@ int PlaceObjectOnFittingTrack(int32_t folder, uint32_t eventOffset);
 // Instrument, track bit and loop extent of every Launch-kind event of a
 // folder from the folder's own track table.
 void RefreshObjectsFromTracks(int32_t folder);
+// What RefreshObjectsFromTracks would change in a folder that was refreshed
+// and not edited since, but for the Launch `previous` (the one made before,
+// which its maker may have set up further: looped, muted; 0: none) and the
+// Launch `made` now put into its list (both Launch-kind events of at least
+// three cells): those two Launches' instruments, track bits and, looped,
+// extents, and the loop of the looped object before `made` on its track,
+// which now reaches to it.  It walks the list back from `made` to that
+// object only, and forward from a looped one of the two to the next object
+// on its track, not the whole folder.
+void RefreshObjectsForNewLaunch(int32_t folder, Ptr32 made, Ptr32 previous);
 // Cuts back the loop of the record track's Launch that plays across the
 // song position when a recording's first event arrived.
 void StopLoopsAtRecordPosition();

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/dshow/movie_libraries.h"
+
 #if ORVANDEL_HAVE_FFMPEG
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -33,7 +35,8 @@ std::unique_ptr<MovieAudio> OpenMovieAudio(const std::string&, int) { return nul
 
 #else
 
-bool MovieDecodingBuiltIn() { return true; }
+// The libraries are loaded on the first movie opened (or this question).
+bool MovieDecodingBuiltIn() { return LoadMovieLibraries(); }
 
 namespace {
 
@@ -514,6 +517,7 @@ class FfmpegMovieAudio final : public MovieAudio {
 }  // namespace
 
 std::unique_ptr<MovieAudio> OpenMovieAudio(const std::string& path, int rate) {
+  if (!LoadMovieLibraries()) return nullptr;
   av_log_set_level(AV_LOG_QUIET);
   auto audio = std::make_unique<FfmpegMovieAudio>();
   if (!audio->Open(path, rate)) return nullptr;
@@ -522,6 +526,7 @@ std::unique_ptr<MovieAudio> OpenMovieAudio(const std::string& path, int rate) {
 
 MovieOpenResult OpenMovieSource(const std::string& path, std::unique_ptr<MovieSource>* out) {
   if (out) out->reset();
+  if (!LoadMovieLibraries()) return MovieOpenResult::kNoDecoder;
   av_log_set_level(AV_LOG_QUIET);
   auto source = std::make_unique<FfmpegMovieSource>();
   const MovieOpenResult r = source->Open(path);

@@ -118,7 +118,8 @@ TEST_F(TextFontsTest, TheTableMeasuresItsEightFontsAndSetsTheMenuLineHeight) {
     EXPECT_EQ(slot.charHeight, extent.cy) << i;
     EXPECT_EQ(slot.widths[0], static_cast<uint32_t>(slot.charWidth) * 0x10001u) << i;
     EXPECT_EQ(slot.widths[kFontWidthEntries - 1], slot.widths[0]) << i;
-    EXPECT_EQ(slot.metrics.tmHeight, MetricsOf(slot.font).tmHeight) << i;
+    EXPECT_EQ(slot.heights.height, MetricsOf(slot.font).tmHeight) << i;
+    EXPECT_EQ(slot.heights.ascent, MetricsOf(slot.font).tmAscent) << i;
   }
   EXPECT_EQ(Metrics().menuLineHeight, FontTableEntry(2).charHeight);
   EXPECT_EQ(MetricsOf(FontTableEntry(7).font).tmHeight, 16) << "a 16-pixel cell";

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/environment_objects.h"
+#include "host/mem/address_space.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
+#include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_search.h"
@@ -226,6 +229,94 @@ TEST_F(TrackObjectsTest, EveryLoopReachesTheNextObjectOnItsTrack) {
     EXPECT_EQ(launch.Cell(1).Word(), expected) << "the loop at " << (c - list);
   }
   EXPECT_EQ(loops, 7);
+}
+
+// Each Launch made refreshes only what it changes in a folder left as the
+// Launch before it left it: made in any order, each set looped by its maker
+// (without an edit) right after it was made, the folder ends as a whole
+// refresh leaves it.
+TEST_F(TrackObjectsTest, LaunchesMadeOneAtATimeLeaveTheFolderAsAWholeRefreshDoes) {
+  int32_t folder = NewFolder(3);
+  for (int k = 1; k <= 3; ++k) SetTrackInstrument(folder, k, static_cast<int16_t>(100 + 4 * k));
+  TrackEntryRef(GetTrackEntry(GetSeqPtr(folder), 2)).SetFlags3(1);
+  struct Made {
+    int32_t track;
+    int bar;
+    bool looped;
+  };
+  const Made made[] = {
+      {2, 7, false},  // the object the loop at bar 5 reaches, made long before it
+      {1, 4, false},
+      {1, 2, true},   // looped, made before bar 4 but behind it
+      {2, 0, true},   {3, 1, false},
+      {2, 3, false},  // reaches the loop of the one on track 2 at bar 0
+      {1, 3, false},  // between the loop at bar 2 and bar 4
+      {2, 3, true},   // at the position of another: behind it
+      {3, 1, true},   {1, 6, true},
+      {2, 5, true},   // looped when no other Launch follows on its track
+      {3, 5, false},  // leaves the last loop of track 1 to the end
+  };
+  for (const Made& m : made) {
+    uint32_t at = Place(folder, m.track, m.bar);
+    if (m.looped) At(folder, at).SetFlags(At(folder, at).Flags() | 0x02);
+  }
+  Ptr32 list = Events(folder);
+  CellSpan span = ListSpan(list);
+  auto bytes = [&] {
+    return std::vector<uint8_t>(host::HostPtr(span.begin), host::HostPtr(span.begin) + (span.end - span.begin));
+  };
+  const std::vector<uint8_t> left = bytes();
+  RefreshObjectsFromTracks(folder);
+  ASSERT_EQ(ListSpan(Events(folder)).end, span.end);
+  EXPECT_EQ(bytes(), left) << "a whole refresh changes nothing the Launches made left";
+  // The loops by track and bar, in the list's order.
+  struct Loop {
+    int32_t track;
+    int bar;
+    uint32_t word;
+  };
+  const std::vector<Loop> expected = {{2, 0, static_cast<uint32_t>(-3 * 0xF0000)},
+                                      {3, 1, static_cast<uint32_t>(-4 * 0xF0000)},
+                                      {1, 2, static_cast<uint32_t>(-0xF0000)},
+                                      {2, 3, static_cast<uint32_t>(-2 * 0xF0000)},
+                                      {2, 5, static_cast<uint32_t>(-2 * 0xF0000)},
+                                      {1, 6, kLoopToEnd}};
+  std::vector<Loop> loops;
+  int trackBits = 0;
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    LaunchRef launch(c);
+    EXPECT_EQ(launch.Instrument(), 100 + 4 * launch.Track());
+    trackBits += (launch.Mute() & 0x10) != 0;
+    if (launch.Flags() & 0x02)
+      loops.push_back({launch.Track(), (PositionOfWord(CellWord(c)) - Origin()) / 0xF0000, launch.Cell(1).Word()});
+  }
+  ASSERT_EQ(loops.size(), expected.size());
+  for (size_t i = 0; i < loops.size(); ++i) {
+    EXPECT_EQ(loops[i].track, expected[i].track) << i;
+    EXPECT_EQ(loops[i].bar, expected[i].bar) << i;
+    EXPECT_EQ(loops[i].word, expected[i].word) << "the loop on track " << loops[i].track << " at bar " << loops[i].bar;
+  }
+  EXPECT_EQ(trackBits, 5) << "the Launches of track 2";
+}
+
+// An edit between two Launches made (the edit count moved) makes the next
+// one refresh the whole folder and look for an old Launch again.
+TEST_F(TrackObjectsTest, AnEditBeforeALaunchIsMadeRefreshesTheWholeFolder) {
+  int32_t folder = NewFolder(2);
+  uint32_t first = Place(folder, 1, 0);
+  Place(folder, 2, 1);
+  SetTrackInstrument(folder, 1, 132);
+  MarkSongEdited();
+  Place(folder, 2, 2);
+  EXPECT_EQ(At(folder, first).Instrument(), 132) << "the Launch on the track changed took its new instrument";
+  // An old three-cell Launch put in by an edit gets its fourth cell when
+  // the next Launch is made.
+  const uint32_t at = static_cast<uint32_t>(Origin() + 3 * 0xF0000);
+  Append(folder, {{at | 0x20u, 0}, {kLoopToEnd, 0}, {0x80000000u, 0}});
+  Ptr32 old = EventAt(folder, 3);
+  ASSERT_EQ(CountEventCellsIn(ListSpan(Events(folder)), old), 3);
+  Place(folder, 1, 4);
+  EXPECT_EQ(CountEventCellsIn(ListSpan(Events(folder)), EventAt(folder, 3)), 4);
 }
 
 TEST_F(TrackObjectsTest, NextObjectOnTrackFindsLaunchesByTrackAndNotesByWordZero) {
