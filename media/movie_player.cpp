@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <new>
 
@@ -54,6 +55,7 @@ const char* VideoErrorText(int32_t code) {
 VideoPlayer::VideoPlayer(const std::string& path, bool audio) {
   host::CoInitialize(nullptr);
   startEvent_ = host::CreateEvent(nullptr, host::FALSE, host::FALSE, nullptr);
+  settler_ = host::AddClockSettler([gate = gate_] { gate->Settle(); });
   worker_ = std::thread([this] { Worker(); });
   host::HRESULT created = host::E_FAIL;
   graph_ = host::CoCreateFilterGraph(&created);
@@ -100,6 +102,8 @@ VideoPlayer::~VideoPlayer() {
     ending_ = true;
     startPending_ = false;
   }
+  host::RemoveClockSettler(settler_);
+  gate_->Clear();
   host::SetEvent(startEvent_);
   if (worker_.joinable()) worker_.join();
   graph_.reset();
@@ -136,8 +140,28 @@ void VideoPlayer::Worker() {
       startPending_ = false;
       requested_ = 0;
       RunLocked(wakeAtMicros_);
+      gate_->Clear();
     }
   }
+}
+
+void VideoPlayer::LateStartGate::Set(int64_t micros) {
+  std::lock_guard lock(mutex);
+  dueMicros = micros;
+}
+
+void VideoPlayer::LateStartGate::Clear() {
+  {
+    std::lock_guard lock(mutex);
+    dueMicros = INT64_MAX;
+  }
+  made.notify_all();
+}
+
+void VideoPlayer::LateStartGate::Settle() {
+  std::unique_lock lock(mutex);
+  made.wait_until(lock, std::chrono::steady_clock::now() + std::chrono::seconds(30),
+                  [&] { return dueMicros > host::ClockMicros(); });
 }
 
 void VideoPlayer::RunLocked(int64_t dueMicros) {
@@ -148,6 +172,7 @@ void VideoPlayer::RunLocked(int64_t dueMicros) {
     // The movie starts that many milliseconds later.
     startPending_ = true;
     wakeAtMicros_ = host::ClockMicros() - static_cast<int64_t>(requested_) * 1000;
+    gate_->Set(wakeAtMicros_);
     startTime_ = NowMs();
     if (startTime_ == 0) startTime_ = 1;
     host::SetEvent(startEvent_);
@@ -171,6 +196,7 @@ void VideoPlayer::PauseLocked() {
   if (error_) return;
   startTime_ = 0;
   startPending_ = false;  // a late start waiting for its time is cancelled
+  gate_->Clear();
   graph_->Pause();
   state_ = 1;
   host::SetEvent(startEvent_);
@@ -185,6 +211,7 @@ void VideoPlayer::Stop() {
   std::lock_guard lock(lock_);
   if (error_ || state_ == 0) return;
   startPending_ = false;
+  gate_->Clear();
   startTime_ = 0;
   graph_->Stop();
   state_ = 0;
