@@ -46,6 +46,7 @@
 #include "song/event_edit.h"
 #include "song/event_selection.h"
 #include "song/launch_record.h"
+#include "song/notice_codes.h"
 #include "song/quiet_song_edit.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
