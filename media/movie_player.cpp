@@ -104,7 +104,7 @@ VideoPlayer::~VideoPlayer() {
   }
   host::RemoveClockSettler(settler_);
   gate_->Clear();
-  host::SetEvent(startEvent_);
+  WakeWorker();
   if (worker_.joinable()) worker_.join();
   graph_.reset();
   host::CloseHandle(startEvent_);
@@ -122,27 +122,41 @@ void VideoPlayer::RemoveAudio() {
 
 void VideoPlayer::Worker() {
   for (;;) {
-    host::DWORD timeout = host::INFINITE;
+    bool pending = false;
+    int64_t due = 0;
+    uint64_t seen = 0;
     {
       std::lock_guard lock(lock_);
       if (ending_) return;
-      if (startPending_) {
-        const int64_t left = wakeAtMicros_ - host::ClockMicros();
-        timeout = static_cast<host::DWORD>(std::clamp<int64_t>((left + 999) / 1000, 0, 0x7FFFFFFF));
-      }
+      pending = startPending_;
+      due = wakeAtMicros_;
+      seen = wakes_.load(std::memory_order_acquire);
     }
-    const host::DWORD woke = host::WaitForSingleObject(startEvent_, timeout);
+    if (pending) {
+      // Until the host clock reaches the start's own time (a span counted
+      // from here would end later by as much as the clock moved on before
+      // the wait began), or until a call changes the player.
+      host::WaitUntilClock(due, [&] { return wakes_.load(std::memory_order_acquire) != seen; });
+    } else {
+      host::WaitForSingleObject(startEvent_, host::INFINITE);
+    }
     std::lock_guard lock(lock_);
     if (ending_) return;
     // The start's time came and it is still wanted (a pause or stop
     // meanwhile cancelled it): from the beginning, exactly that late.
-    if (woke == host::WAIT_TIMEOUT && startPending_ && host::ClockMicros() >= wakeAtMicros_) {
+    if (startPending_ && host::ClockMicros() >= wakeAtMicros_) {
       startPending_ = false;
       requested_ = 0;
       RunLocked(wakeAtMicros_);
       gate_->Clear();
     }
   }
+}
+
+void VideoPlayer::WakeWorker() {
+  wakes_.fetch_add(1, std::memory_order_acq_rel);
+  host::SetEvent(startEvent_);
+  host::NotifyClockWaiters();
 }
 
 void VideoPlayer::LateStartGate::Set(int64_t micros) {
@@ -175,7 +189,7 @@ void VideoPlayer::RunLocked(int64_t dueMicros) {
     gate_->Set(wakeAtMicros_);
     startTime_ = NowMs();
     if (startTime_ == 0) startTime_ = 1;
-    host::SetEvent(startEvent_);
+    WakeWorker();
     return;
   }
   const int32_t before = NowMs();
@@ -199,7 +213,7 @@ void VideoPlayer::PauseLocked() {
   gate_->Clear();
   graph_->Pause();
   state_ = 1;
-  host::SetEvent(startEvent_);
+  WakeWorker();
 }
 
 void VideoPlayer::Pause() {
@@ -215,7 +229,7 @@ void VideoPlayer::Stop() {
   startTime_ = 0;
   graph_->Stop();
   state_ = 0;
-  host::SetEvent(startEvent_);
+  WakeWorker();
 }
 
 int VideoPlayer::State() const {

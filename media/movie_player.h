@@ -14,6 +14,7 @@
 // slowly the threads run.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -70,6 +71,8 @@ class VideoPlayer {
   void PauseLocked();
   void RemoveAudio();
   void Worker();
+  // Wakes the worker to look at the player again (the lock held or not).
+  void WakeWorker();
 
   // The host clock of the late start the worker has yet to make
   // (INT64_MAX: none), shared with the clock settler, which may outlive the
@@ -95,7 +98,8 @@ class VideoPlayer {
 
   // Shared with the worker.
   mutable std::mutex lock_;
-  host::HANDLE startEvent_ = 0;  // auto-reset: wakes the worker
+  host::HANDLE startEvent_ = 0;  // auto-reset: wakes the worker while no start is pending
+  std::atomic<uint64_t> wakes_{0};  // counts the wakes: ends the wait for a start's time
   bool startPending_ = false;  // a late start waits for its time
   bool ending_ = false;
   int64_t wakeAtMicros_ = 0;   // the host clock of the late start
