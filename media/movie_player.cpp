@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <new>
 
@@ -54,6 +55,7 @@ const char* VideoErrorText(int32_t code) {
 VideoPlayer::VideoPlayer(const std::string& path, bool audio) {
   host::CoInitialize(nullptr);
   startEvent_ = host::CreateEvent(nullptr, host::FALSE, host::FALSE, nullptr);
+  settler_ = host::AddClockSettler([gate = gate_] { gate->Settle(); });
   worker_ = std::thread([this] { Worker(); });
   host::HRESULT created = host::E_FAIL;
   graph_ = host::CoCreateFilterGraph(&created);
@@ -100,7 +102,9 @@ VideoPlayer::~VideoPlayer() {
     ending_ = true;
     startPending_ = false;
   }
-  host::SetEvent(startEvent_);
+  host::RemoveClockSettler(settler_);
+  gate_->Clear();
+  WakeWorker();
   if (worker_.joinable()) worker_.join();
   graph_.reset();
   host::CloseHandle(startEvent_);
@@ -118,26 +122,60 @@ void VideoPlayer::RemoveAudio() {
 
 void VideoPlayer::Worker() {
   for (;;) {
-    host::DWORD timeout = host::INFINITE;
+    bool pending = false;
+    int64_t due = 0;
+    uint64_t seen = 0;
     {
       std::lock_guard lock(lock_);
       if (ending_) return;
-      if (startPending_) {
-        const int64_t left = wakeAtMicros_ - host::ClockMicros();
-        timeout = static_cast<host::DWORD>(std::clamp<int64_t>((left + 999) / 1000, 0, 0x7FFFFFFF));
-      }
+      pending = startPending_;
+      due = wakeAtMicros_;
+      seen = wakes_.load(std::memory_order_acquire);
     }
-    const host::DWORD woke = host::WaitForSingleObject(startEvent_, timeout);
+    if (pending) {
+      // Until the host clock reaches the start's own time (a span counted
+      // from here would end later by as much as the clock moved on before
+      // the wait began), or until a call changes the player.
+      host::WaitUntilClock(due, [&] { return wakes_.load(std::memory_order_acquire) != seen; });
+    } else {
+      host::WaitForSingleObject(startEvent_, host::INFINITE);
+    }
     std::lock_guard lock(lock_);
     if (ending_) return;
     // The start's time came and it is still wanted (a pause or stop
     // meanwhile cancelled it): from the beginning, exactly that late.
-    if (woke == host::WAIT_TIMEOUT && startPending_ && host::ClockMicros() >= wakeAtMicros_) {
+    if (startPending_ && host::ClockMicros() >= wakeAtMicros_) {
       startPending_ = false;
       requested_ = 0;
       RunLocked(wakeAtMicros_);
+      gate_->Clear();
     }
   }
+}
+
+void VideoPlayer::WakeWorker() {
+  wakes_.fetch_add(1, std::memory_order_acq_rel);
+  host::SetEvent(startEvent_);
+  host::NotifyClockWaiters();
+}
+
+void VideoPlayer::LateStartGate::Set(int64_t micros) {
+  std::lock_guard lock(mutex);
+  dueMicros = micros;
+}
+
+void VideoPlayer::LateStartGate::Clear() {
+  {
+    std::lock_guard lock(mutex);
+    dueMicros = INT64_MAX;
+  }
+  made.notify_all();
+}
+
+void VideoPlayer::LateStartGate::Settle() {
+  std::unique_lock lock(mutex);
+  made.wait_until(lock, std::chrono::steady_clock::now() + std::chrono::seconds(30),
+                  [&] { return dueMicros > host::ClockMicros(); });
 }
 
 void VideoPlayer::RunLocked(int64_t dueMicros) {
@@ -148,9 +186,10 @@ void VideoPlayer::RunLocked(int64_t dueMicros) {
     // The movie starts that many milliseconds later.
     startPending_ = true;
     wakeAtMicros_ = host::ClockMicros() - static_cast<int64_t>(requested_) * 1000;
+    gate_->Set(wakeAtMicros_);
     startTime_ = NowMs();
     if (startTime_ == 0) startTime_ = 1;
-    host::SetEvent(startEvent_);
+    WakeWorker();
     return;
   }
   const int32_t before = NowMs();
@@ -171,9 +210,10 @@ void VideoPlayer::PauseLocked() {
   if (error_) return;
   startTime_ = 0;
   startPending_ = false;  // a late start waiting for its time is cancelled
+  gate_->Clear();
   graph_->Pause();
   state_ = 1;
-  host::SetEvent(startEvent_);
+  WakeWorker();
 }
 
 void VideoPlayer::Pause() {
@@ -185,10 +225,11 @@ void VideoPlayer::Stop() {
   std::lock_guard lock(lock_);
   if (error_ || state_ == 0) return;
   startPending_ = false;
+  gate_->Clear();
   startTime_ = 0;
   graph_->Stop();
   state_ = 0;
-  host::SetEvent(startEvent_);
+  WakeWorker();
 }
 
 int VideoPlayer::State() const {

@@ -8,9 +8,14 @@
 //
 // User-interface thread, except the worker thread, which only waits and
 // starts the movie.  The fields both touch are guarded by the player's
-// lock.
+// lock.  In virtual time an advance of the clock past a late start's time
+// returns only once the worker has made the start (a clock settler, see
+// host/kernel/clock.h), so that what follows sees the movie running however
+// slowly the threads run.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -66,6 +71,22 @@ class VideoPlayer {
   void PauseLocked();
   void RemoveAudio();
   void Worker();
+  // Wakes the worker to look at the player again (the lock held or not).
+  void WakeWorker();
+
+  // The host clock of the late start the worker has yet to make
+  // (INT64_MAX: none), shared with the clock settler, which may outlive the
+  // player by a settle that had already taken it.
+  struct LateStartGate {
+    std::mutex mutex;
+    std::condition_variable made;
+    int64_t dueMicros = INT64_MAX;  // under mutex
+    void Set(int64_t micros);
+    void Clear();
+    // Waits while the start's time has come and the worker has not made
+    // it yet; at most a generous real-time bound, for a worker that hangs.
+    void Settle();
+  };
 
   std::unique_ptr<host::FilterGraph> graph_;
   int32_t durationMs_ = 0;
@@ -77,7 +98,8 @@ class VideoPlayer {
 
   // Shared with the worker.
   mutable std::mutex lock_;
-  host::HANDLE startEvent_ = 0;  // auto-reset: wakes the worker
+  host::HANDLE startEvent_ = 0;  // auto-reset: wakes the worker while no start is pending
+  std::atomic<uint64_t> wakes_{0};  // counts the wakes: ends the wait for a start's time
   bool startPending_ = false;  // a late start waits for its time
   bool ending_ = false;
   int64_t wakeAtMicros_ = 0;   // the host clock of the late start
@@ -85,6 +107,8 @@ class VideoPlayer {
   int32_t startTime_ = 0;      // timeGetTime at the last run, 0 while not running
   int32_t positionAtStart_ = 0;
   int state_ = 0;
+  std::shared_ptr<LateStartGate> gate_ = std::make_shared<LateStartGate>();
+  int settler_ = 0;
   std::thread worker_;
 };
 

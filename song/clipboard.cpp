@@ -82,10 +82,14 @@ Ptr32 FirstClipboardEvent(SongPtr block, int32_t item) {
 void ShiftClipSelected(SongListId list, int32_t item, int32_t offset) {
   Ptr32 events = ItemEventList(list, item);
   if (!events || offset == 0) return;
+  // Inside the lock: the engine may be playing the list the paste went
+  // into, and the moved events leave its play nodes to be built again.
+  dirty();
   CellSpan span = ListSpan(events);
   for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c)) {
     if (IsCellSelected(c)) ShiftEvent(c, offset);
   }
+  EndSongEdit();
 }
 
 void PostClipObjectsChanged() {

@@ -451,8 +451,12 @@ int32_t EmptyFolder(int32_t folder, bool notify, bool all, bool report) {
   if (!SoundHeader(folder)) return 0;
   MarkAllSeqsUnvisited();
   EmptyCounts counts;
+  // The events are marked deleted inside the lock: the engine may be
+  // playing the folder.
+  dirty();
   if (VisitSeqInList(kSequenceList, folder) == 0) EmptyFolderWalk(folder, all, counts, 0);
   CompactSeq(kSequenceList, folder, notify);
+  EndSongEdit();
   if (report) FormatAlert(1, "[1][Folders emptied:%|Sequences deleted:%][OK]", counts.folders,
                           counts.sequences + counts.aliases);
   return counts.sequences + counts.aliases;

@@ -268,8 +268,12 @@ void AdaptSeqSize(int32_t sequence, int mode, bool notify) {
           return;
       }
       length = SnapPosition(d + kPositionBar1, sequence, kSnapUp | 1) - kPositionBar1;
+      // The engine reads the length of a sequence it plays: changed inside
+      // the lock, and the play nodes follow it.
+      dirty();
       SetSeqLength(GetSeqPtr(sequence), length);
       if (sequence == root) SetPlacementSongEnd(SequenceRef(GetSeqPtr(sequence)).AbsoluteStart() + length);
+      EndSongEdit();
       if (notify) {
         PostSongNoticeValue(CN_OBJECT_GEOMETRY, sequence);
         geometryPosted = true;

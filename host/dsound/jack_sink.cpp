@@ -164,7 +164,7 @@ void JackSink::ConnectPorts(void* handle, bool again) {
   }
   if (const char** physical = jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE,
                                              JackPortIsPhysical | JackPortIsInput)) {
-    for (int c = 0; c < 2 && physical[c]; ++c) jack_connect(client, ours[c].c_str(), physical[c]);
+    for (int c = 0; c < 2 && physical[c]; ++c) shared_->ConnectPorts(ours[c], physical[c]);
     jack_free(physical);
   }
   if (!again) return;
@@ -178,7 +178,7 @@ void JackSink::ConnectPorts(void* handle, bool again) {
       // A port whose client is not active yet refuses: it is tried again.
       auto* port = static_cast<jack_port_t*>(ports_[c].load(std::memory_order_acquire));
       const bool made = port && (jack_port_connected_to(port, waiting[i].c_str()) ||
-                                 jack_connect(client, ours[c].c_str(), waiting[i].c_str()) == 0);
+                                 shared_->ConnectPorts(ours[c], waiting[i]) == 0);
       if (!made) {
         ++i;
         continue;

@@ -177,7 +177,7 @@ void SharedJackClient::ForgetParkedPorts() {
 }
 
 void* SharedJackClient::RegisterPort(const std::string& shortName, const char* type, unsigned long flags) {
-  std::lock_guard lock(portMutex_);
+  std::lock_guard lock(callMutex_);
   auto* client = static_cast<jack_client_t*>(Client());
   if (!client || Gone()) return nullptr;
   for (ParkedPort& p : parked_) {
@@ -192,7 +192,7 @@ void* SharedJackClient::RegisterPort(const std::string& shortName, const char* t
 }
 
 void SharedJackClient::ReleasePort(void* handle, uint64_t generation) {
-  std::lock_guard lock(portMutex_);
+  std::lock_guard lock(callMutex_);
   auto* client = static_cast<jack_client_t*>(Client());
   auto* port = static_cast<jack_port_t*>(handle);
   if (!client || !port || Gone() || Generation() != generation) return;
@@ -211,6 +211,13 @@ void SharedJackClient::ReleasePort(void* handle, uint64_t generation) {
   jack_port_unregister(client, port);
 }
 
+int SharedJackClient::ConnectPorts(const std::string& source, const std::string& destination) {
+  std::lock_guard lock(callMutex_);
+  auto* client = static_cast<jack_client_t*>(Client());
+  if (!client || Gone()) return -1;
+  return jack_connect(client, source.c_str(), destination.c_str());
+}
+
 int SharedJackClient::ParkedPorts() const {
   int n = 0;
   for (const ParkedPort& p : parked_) n += p.port.load(std::memory_order_acquire) != nullptr;
@@ -225,7 +232,7 @@ std::string SharedJackClient::Name() const {
 bool SharedJackClient::Reopen(std::string* why) {
   std::lock_guard lock(reopenMutex_);
   if (!Gone()) return true;
-  std::lock_guard ports(portMutex_);
+  std::lock_guard ports(callMutex_);
   CloseDeadClient();
   return OpenClient(name_, why);
 }
@@ -318,6 +325,7 @@ void SharedJackClient::Detach(JackClientPart*) {}
 void* SharedJackClient::RegisterPort(const std::string&, const char*, unsigned long) { return nullptr; }
 void SharedJackClient::ReleasePort(void*, uint64_t) {}
 int SharedJackClient::ParkedPorts() const { return 0; }
+int SharedJackClient::ConnectPorts(const std::string&, const std::string&) { return -1; }
 void SharedJackClient::ForgetParkedPorts() {}
 void SharedJackClient::DispatchProcess(uint32_t) {}
 void SharedJackClient::DispatchXrun() {}

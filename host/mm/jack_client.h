@@ -16,6 +16,16 @@
 // output buffers every cycle, and the next registration of the same name
 // and kind takes them back.  They go with the client.
 //
+// libjack sends a client's requests to its server, and reads their answers,
+// over one socket and without a lock of its own: two threads asking at once
+// through the same client read each other's answers (a registration that
+// made its port answers "failed", a connection answers garbage, the socket
+// falls out of step).  The parts ask from threads of their own (the MIDI
+// backend's service thread, the sink's helper, the user interface), so
+// every request goes through this class, one at a time (callMutex_):
+// opening, activating and closing the client, registering, parking and
+// connecting ports.
+//
 // A server that goes away leaves the client dead: its parts hear it
 // (ServerWent) and make no JACK call on what they had of it.  Reopen (the
 // user-interface thread) closes the dead client and opens another under the
@@ -113,12 +123,17 @@ class SharedJackClient {
   void ReleasePort(void* port, uint64_t generation);
   // How many ports are parked (tests).
   int ParkedPorts() const;
+  // Connects the ports of those full names on the live client (jack_connect,
+  // in turn with the other requests): 0 when made, else JACK's code (EEXIST
+  // when they were connected already; -1 without a live client).  Not from
+  // a JACK thread.
+  int ConnectPorts(const std::string& source, const std::string& destination);
 
   // After the server went away: closes the dead client and opens another
   // under the same name on the same server; false (with the reason) while
   // none answers.  Nothing happens while the server answers.  Not from a
   // JACK thread; the parts may call it from threads of their own, one at
-  // a time (reopenMutex_).
+  // a time (reopenMutex_, then callMutex_).
   bool Reopen(std::string* why);
 
   // The JACK entries (public for them only).
@@ -142,7 +157,7 @@ class SharedJackClient {
   std::string server_;
   std::string key_;  // the server's name as the registry knows it
   mutable std::mutex reopenMutex_;  // held while a client is opened or reopened
-  std::mutex portMutex_;            // held while a port is registered or parked
+  std::mutex callMutex_;            // held around every request to the server
   std::string name_;                // under reopenMutex_
   std::atomic<void*> client_{nullptr};
   std::atomic<bool> gone_{false};

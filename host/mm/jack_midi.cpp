@@ -463,8 +463,8 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
       }
       const std::string& ours = ourNames_[link.port];
       const bool output = link.port < outs_.size();
-      int rc = output ? jack_connect(client, ours.c_str(), link.other.c_str())
-                      : jack_connect(client, link.other.c_str(), ours.c_str());
+      // Through the shared client: the sink may ask the server meanwhile.
+      int rc = output ? shared_->ConnectPorts(ours, link.other) : shared_->ConnectPorts(link.other, ours);
       if (rc != 0 && rc != EEXIST) {
         // The other end's port may be there before its client is active:
         // the connection is tried again at the next round.

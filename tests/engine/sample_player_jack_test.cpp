@@ -175,11 +175,7 @@ struct HeldAlert {
   }
 };
 
-// Disabled while it fails in some runs: now and then the MIDI backend never
-// opens its client again after the restart (no reconnection within ten
-// seconds) while the audio sink's client, reconnecting on its own thread at
-// the same moment, comes back.  Run it with --gtest_also_run_disabled_tests.
-TEST_F(SamplePlayerJackTest, DISABLED_AServerKilledAndStartedAgainUnderAnOpenAlertGetsThePortsAndTheSoundBack) {
+TEST_F(SamplePlayerJackTest, AServerKilledAndStartedAgainUnderAnOpenAlertGetsThePortsAndTheSoundBack) {
   Key(60, Click("loud.wav", true, 40, 16000), true);
   ASSERT_EQ(ReloadWavePlayerKeys(), 0);
   Place({Note(kBar1 + kQuarter / 2, 60, 127), Length(kQuarter / 8)}, kBar, 1, kBar1, kSamplePlayerObjectNumber);

@@ -21,6 +21,16 @@
 #include "tests/host/mm_test_support.h"
 #include "tests/host/system_midi_test_support.h"
 
+#if defined(__SANITIZE_THREAD__)
+// The probes of these tests are JACK clients of this process: what a probe
+// writes into its port's buffer (libjack's jack_midi_event_write) in its
+// process callback, the backend reads in its own once the server has run
+// the graph in order.  JACK keeps that order with futexes in shared memory,
+// which ThreadSanitizer does not see, so it reports the buffer's write and
+// read as a race that is none.
+extern "C" const char* __tsan_default_suppressions() { return "race:jack_midi_event_write\n"; }
+#endif
+
 namespace host {
 namespace {
 

@@ -297,6 +297,66 @@ std::vector<std::string> JackSinkConnections(jack_client_t* client, const std::s
   return names;
 }
 
+// The sink and a MIDI backend asking the server over the one shared client
+// from two threads at once: the sink started and stopped again and again
+// (registering its ports, connecting them to the playback ports, parking
+// them) while a second MIDI backend opens and closes (registering and
+// parking its ports).  libjack answers a client's requests over one socket
+// in turn, so each request must be answered before the next is asked: each
+// start gets its ports and connections, each backend its ports.
+TEST_F(JackSinkTest, TheSinkAndAMidiBackendAskingTheServerAtOnceEachGetTheirAnswers) {
+  std::unique_ptr<JackMidiPorts> midi;
+  std::unique_ptr<JackSink> keeper;
+  StartJackMidiAndSink(name_, &midi, &keeper);
+  if (HasFatalFailure()) return;
+  keeper->Stop();  // its ports parked: the sink below takes them back
+  keeper.reset();
+  jack_testing::JackAudioRecorder look(16);
+  ASSERT_TRUE(look.Open(name_, "orvandel-look"));
+  constexpr int kRounds = 40;
+  std::atomic<int> midiOpened{0};
+  std::string midiWhy;
+  std::thread other([&] {
+    JackMidiOptions options;
+    options.serverName = name_;
+    options.ports = MidiPortNames{{"Other In"}, {"Other Out"}};
+    for (int i = 0; i < kRounds; ++i) {
+      std::string why;
+      std::unique_ptr<JackMidiPorts> second = OpenJackMidiBackend(options, &why);
+      if (!second) {
+        midiWhy = why;
+        continue;
+      }
+      if (second->OutputPortName(0).empty() || second->InputPortName(0).empty()) continue;
+      midiOpened.fetch_add(1);
+    }
+  });
+  int started = 0, connected = 0;
+  std::string sinkWhy;
+  for (int i = 0; i < kRounds; ++i) {
+    JackSink sink(name_, nullptr);
+    std::string why;
+    if (!sink.Start(&why)) {
+      sinkWhy = why;
+      continue;
+    }
+    ++started;
+    // The graph other clients read changes at the server's next cycle.
+    auto both = [&] {
+      return JackSinkConnections(look.Client(), sink.PortName(0)) == std::vector<std::string>{"system:playback_1"} &&
+             JackSinkConnections(look.Client(), sink.PortName(1)) == std::vector<std::string>{"system:playback_2"};
+    };
+    for (int k = 0; k < 200 && !both(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (both()) ++connected;
+    sink.Stop();
+  }
+  other.join();
+  look.Close();
+  EXPECT_EQ(started, kRounds) << sinkWhy;
+  EXPECT_EQ(connected, kRounds) << "every start connected its ports to the playback ports";
+  EXPECT_EQ(midiOpened.load(), kRounds) << midiWhy;
+}
+
 // A server that goes away and comes back, the sink alone on a client of
 // its own or sharing the MIDI backend's: the sink falls silent with its
 // line and never touches the dead client's ports; once a server answers,

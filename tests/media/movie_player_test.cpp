@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/dshow/filter_graph.h"
@@ -47,15 +45,6 @@ class MoviePlayerTest : public host::testing_support::WindowTest {
     host::MovieFrame f;
     if (!p->Graph()->CurrentFrame(&f)) return -2;
     return FrameNumberOf(f.pixels, f.width, f.height);
-  }
-  // The worker starts the movie on its own thread once the clock passed
-  // its time: waits (in real time, boundedly) until the graph runs.
-  static bool GraphRunsSoon(VideoPlayer* p) {
-    for (int i = 0; i < 2000; ++i) {
-      if (p->Graph()->State() == host::FilterState::kRunning) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
   }
   static inline fs::path dir_;
   static inline bool made_ = false;
@@ -145,8 +134,10 @@ TEST_F(MoviePlayerTest, AMovieBeforeItsStartRunsLateFromItsFirstFrame) {
   EXPECT_EQ(ms, -1500);  // runs up towards 0
   EXPECT_NE(p->Graph()->State(), host::FilterState::kRunning);
   EXPECT_EQ(Frame(p), 0);
-  host::AdvanceVirtualClock(1'600'000);  // 100 ms past the start
-  EXPECT_TRUE(GraphRunsSoon(p));  // and on: the player is closed below whatever happens
+  // 100 ms past the start: the worker starts the movie on its own thread,
+  // and the advance returns once it has, however slowly the worker runs.
+  host::AdvanceVirtualClock(1'600'000);
+  EXPECT_EQ(p->Graph()->State(), host::FilterState::kRunning);  // and on: the player is closed below
   GetVideoPosition(p, &ms);
   EXPECT_EQ(ms, 100);
   EXPECT_EQ(Frame(p), 2);
@@ -169,8 +160,8 @@ TEST_F(MoviePlayerTest, AStopDuringTheStartDelayCancelsTheStart) {
   StartVideo(p);
   host::AdvanceVirtualClock(300'000);
   StopVideo(p);
+  // A start still pending would be made before the advance returns.
   host::AdvanceVirtualClock(2'000'000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_NE(p->Graph()->State(), host::FilterState::kRunning);
   bool running = true;
   GetVideoState(p, &running);
