@@ -790,7 +790,26 @@ class TrackReader {
         runUnordered = false;
         runStart = i;
       } else if (!runUnordered && ListOrderKey(c) < ListOrderKey(before)) {
-        runUnordered = true;
+        if (i - runStart > kLongestInsertedRun) {
+          runUnordered = true;
+        } else {
+          // Few events at this position: this one goes back where it
+          // belongs (an insertion, stable), and the one before stays last.
+          const uint64_t key = ListOrderKey(c);
+          size_t last = static_cast<size_t>(before - base) / kEventCellSize;
+          size_t at = last;
+          while (at > runStart) {
+            size_t previous = at - 1;
+            while (previous > runStart && (base[previous * kEventCellSize + 3] & 0x80)) --previous;
+            if (ListOrderKey(base + previous * kEventCellSize) <= key) break;
+            at = previous;
+          }
+          std::rotate(base + at * kEventCellSize, c, base + next * kEventCellSize);
+          before = base + (last + (next - i)) * kEventCellSize;
+          lastPosition = position;
+          i = next;
+          continue;
+        }
       }
       lastPosition = position;
       before = c;
@@ -815,6 +834,10 @@ class TrackReader {
     const uint32_t rank = uint32_t{kind != 0xC0} << 16 | uint32_t{status} << 8 | data;
     return uint64_t{word & 0x7FFFFF00u} << 24 | rank;
   }
+
+  // The cells of one position up to which an event out of order is put in
+  // place at once; a longer run is sorted when it ends.
+  static constexpr size_t kLongestInsertedRun = 64;
 
   struct CellEvent {
     uint64_t key;

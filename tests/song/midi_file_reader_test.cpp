@@ -300,6 +300,29 @@ TEST_F(MidiReaderTest, TheEventsOfOneTickComeInTheListsOrder) {
   EXPECT_EQ(CellsOf(image.tracks[0]), expected);
 }
 
+// Many events at one tick (more than are put in place one by one as they
+// come) are sorted as well, equal ones keeping their file order.
+TEST_F(MidiReaderTest, ManyEventsAtOneTickAreSortedToo) {
+  Bytes events;
+  for (int k = 0; k < 60; ++k) {
+    // Keys falling, each twice with another velocity: the first of a pair
+    // stays first.
+    Bytes e = Cat({Ev(0, {0x90, static_cast<uint8_t>(100 - k / 2), static_cast<uint8_t>(1 + k % 2)})});
+    events.insert(events.end(), e.begin(), e.end());
+  }
+  Bytes end = EndOfTrack(10);
+  events.insert(events.end(), end.begin(), end.end());
+  MidiFileImage image = ReadTrack(events);
+  ASSERT_EQ(image.tracks.size(), 1u);
+  std::vector<RawCell> cells = CellsOf(image.tracks[0]);
+  ASSERT_EQ(cells.size(), 120u);
+  for (int k = 0; k < 60; ++k) {
+    const RawCell& note = cells[static_cast<size_t>(2 * k)];
+    EXPECT_EQ(note.word, P(0) | 0x90) << k;
+    EXPECT_EQ(note.data, (71 + k / 2) << 8 | (1 + k % 2)) << k;
+  }
+}
+
 // The facts the reader keeps of a track's cells are what a walk over them
 // finds: the last position, the last note end, whether a program change
 // or a controller 0 is among them.
