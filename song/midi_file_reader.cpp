@@ -777,11 +777,13 @@ class TrackReader {
     const uint8_t* before = nullptr;  // the event before
     size_t runStart = 0;  // the first cell of the events at the last event's position
     bool runUnordered = false;
-    for (size_t i = 0; i < n;) {
+    // Cell by cell: continuation cells are passed over (a note's length
+    // cell is read with its note), and an event's end is looked for only
+    // when it has to move.
+    for (size_t i = 0; i < n; ++i) {
       uint8_t* c = base + i * kEventCellSize;
-      size_t next = i + 1;
-      while (next < n && (base[next * kEventCellSize + 3] & 0x80)) ++next;
-      facts.Add(c, next > i + 1 ? c + kEventCellSize : nullptr);
+      if (c[3] & 0x80) continue;
+      facts.Add(c, i + 1 < n ? c + kEventCellSize : nullptr);
       const uint32_t position = WordAt(c) & 0x7FFFFF00u;
       if (i == 0 || position != lastPosition) {
         // A new position: the events of the one before are done.
@@ -795,6 +797,8 @@ class TrackReader {
         } else {
           // Few events at this position: this one goes back where it
           // belongs (an insertion, stable), and the one before stays last.
+          size_t next = i + 1;
+          while (next < n && (base[next * kEventCellSize + 3] & 0x80)) ++next;
           const uint64_t key = ListOrderKey(c);
           size_t last = static_cast<size_t>(before - base) / kEventCellSize;
           size_t at = last;
@@ -807,13 +811,12 @@ class TrackReader {
           std::rotate(base + at * kEventCellSize, c, base + next * kEventCellSize);
           before = base + (last + (next - i)) * kEventCellSize;
           lastPosition = position;
-          i = next;
+          i = next - 1;
           continue;
         }
       }
       lastPosition = position;
       before = c;
-      i = next;
     }
     if (!timeOrdered) {
       SortAll();
