@@ -2,8 +2,8 @@
 //
 // The reader walks the file image once and builds, for every track chunk,
 // the cells its sequence will hold (note lengths already paired, note-offs
-// removed), plus the tempo, SMPTE-offset, time- and key-signature changes
-// that go to the song's own lists.  Nothing here touches a song: the
+// removed, the events in the list's order), plus the tempo, SMPTE-offset,
+// time- and key-signature changes that go to the song's own lists.  Nothing here touches a song: the
 // import (song/midi_file_import.h) puts the result into a new song, and
 // can repeat that with more memory without reading the file again.
 //
