@@ -28,13 +28,6 @@ CellSpan OneCell(Ptr32 list) {
 
 }  // namespace
 
-uint32_t CellWord(Ptr32 cell) { return EventCellRef(cell).Word(); }
-uint16_t CellData(Ptr32 cell) { return EventCellRef(cell).Data(); }
-uint8_t CellStatus(Ptr32 cell) { return EventCellRef(cell).Status(); }
-void SetCellWord(Ptr32 cell, uint32_t word) { EventCellRef(cell).SetWord(word); }
-void SetCellData(Ptr32 cell, uint16_t data) { EventCellRef(cell).SetData(data); }
-bool IsCellSelected(Ptr32 cell) { return EventCellRef(cell).Selected(); }
-void SetCellSelected(Ptr32 cell, bool selected) { EventCellRef(cell).SetSelected(selected); }
 
 const char* EventKindName(uint8_t status) { return kKindNames[status >> 4]; }
 
@@ -107,24 +100,6 @@ CellSpan TemplateSpan(Ptr32 event) {
   return {event, event + static_cast<uint32_t>(cells) * kEventCellSize};
 }
 
-bool IsListEnd(const CellSpan& span, Ptr32 cell) {
-  if (!span.Holds(cell)) return true;
-  return IsEndWord(CellWord(cell));
-}
-
-Ptr32 NextEvent(const CellSpan& span, Ptr32 cell) {
-  if (!span.Holds(cell)) return span.end;
-  cell += kEventCellSize;
-  while (cell < span.end && IsContinuationWord(CellWord(cell))) cell += kEventCellSize;
-  return cell;
-}
-
-Ptr32 SkipContinuations(const CellSpan& span, Ptr32 cell) {
-  if (!span.Holds(cell)) return span.end;
-  while (cell < span.end && IsContinuationWord(CellWord(cell))) cell += kEventCellSize;
-  return cell;
-}
-
 Ptr32 ListEndMarker(const CellSpan& span) {
   // A span inside the space is read in place (lists run to millions of
   // cells); any other is read cell by cell as before.
@@ -144,11 +119,6 @@ Ptr32 ListEndMarker(const CellSpan& span) {
 }
 
 // ---- Accessors ----
-
-int CountEventCellsIn(const CellSpan& span, Ptr32 event) {
-  if (!span.Holds(event)) return 0;
-  return static_cast<int>((NextEvent(span, event) - event) / kEventCellSize);
-}
 
 int CountEventCells(Ptr32 event) {
   CellSpan span = ListSpan(event);

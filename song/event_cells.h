@@ -49,14 +49,15 @@ inline uint8_t Data2OfWord(uint16_t data) { return static_cast<uint8_t>(data); }
 
 // Cell fields at an address of the 32-bit space: a façade of the cell view
 // (song/event_cell.h), which alone knows the cell's layout; each of these
-// calls the view's accessor of the same meaning.
-uint32_t CellWord(Ptr32 cell);
-uint16_t CellData(Ptr32 cell);
-uint8_t CellStatus(Ptr32 cell);
-void SetCellWord(Ptr32 cell, uint32_t word);
-void SetCellData(Ptr32 cell, uint16_t data);
-bool IsCellSelected(Ptr32 cell);
-void SetCellSelected(Ptr32 cell, bool selected);
+// calls the view's accessor of the same meaning.  Inline: every walk over
+// a list reads its cells through them.
+inline uint32_t CellWord(Ptr32 cell) { return EventCellRef(cell).Word(); }
+inline uint16_t CellData(Ptr32 cell) { return EventCellRef(cell).Data(); }
+inline uint8_t CellStatus(Ptr32 cell) { return EventCellRef(cell).Status(); }
+inline void SetCellWord(Ptr32 cell, uint32_t word) { EventCellRef(cell).SetWord(word); }
+inline void SetCellData(Ptr32 cell, uint16_t data) { EventCellRef(cell).SetData(data); }
+inline bool IsCellSelected(Ptr32 cell) { return EventCellRef(cell).Selected(); }
+inline void SetCellSelected(Ptr32 cell, bool selected) { EventCellRef(cell).SetSelected(selected); }
 
 // ---- Event kinds ----
 // The 8-character label the editors show for a status byte's high nibble
@@ -92,16 +93,27 @@ CellSpan ListSpan(Ptr32 list);
 // space, so that the whole event is read.
 CellSpan TemplateSpan(Ptr32 event);
 
+// The walk's steps are inline: the editors and the passes over a song run
+// them over every event of large lists.
 // Whether the cell ends a walk: it is not inside the span, or it is a first
 // cell holding an end word.
-bool IsListEnd(const CellSpan& span, Ptr32 cell);
+inline bool IsListEnd(const CellSpan& span, Ptr32 cell) { return !span.Holds(cell) || IsEndWord(CellWord(cell)); }
 // The first cell of the next event after the event at `cell` (skipping its
 // continuation cells); the span's end when none is readable.  A walk loops
 // `for (c = first; !IsListEnd(span, c); c = NextEvent(span, c))`.
-Ptr32 NextEvent(const CellSpan& span, Ptr32 cell);
+inline Ptr32 NextEvent(const CellSpan& span, Ptr32 cell) {
+  if (!span.Holds(cell)) return span.end;
+  cell += kEventCellSize;
+  while (cell < span.end && IsContinuationWord(CellWord(cell))) cell += kEventCellSize;
+  return cell;
+}
 // The first non-continuation cell at or after `cell` (lists may begin with
 // stray continuation cells).
-Ptr32 SkipContinuations(const CellSpan& span, Ptr32 cell);
+inline Ptr32 SkipContinuations(const CellSpan& span, Ptr32 cell) {
+  if (!span.Holds(cell)) return span.end;
+  while (cell < span.end && IsContinuationWord(CellWord(cell))) cell += kEventCellSize;
+  return cell;
+}
 // The end marker of a list (the first first-cell end word), 0 when the list
 // has none inside its span.
 Ptr32 ListEndMarker(const CellSpan& span);
@@ -110,7 +122,10 @@ Ptr32 ListEndMarker(const CellSpan& span);
 // The cells of the event at `cell`: the first cell and every continuation
 // cell behind it (bounded by the current song's extent of its list).
 int CountEventCells(Ptr32 event);
-int CountEventCellsIn(const CellSpan& span, Ptr32 event);
+inline int CountEventCellsIn(const CellSpan& span, Ptr32 event) {
+  if (!span.Holds(event)) return 0;
+  return static_cast<int>((NextEvent(span, event) - event) / kEventCellSize);
+}
 // Bytes of a list up to (not including) its end marker.
 int32_t ListBytes(Ptr32 list);
 // Bytes of the selected events with their continuation cells.

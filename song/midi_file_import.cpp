@@ -22,6 +22,7 @@
 #include "song/midi_file_services.h"
 #include "song/object_placement.h"
 #include "song/quiet_alerts.h"
+#include "song/sequence_facts.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/signature_sequence.h"
@@ -87,6 +88,7 @@ void TakeInstrumentName(int32_t instrument, const std::string& name) {
 // out the same as when each sequence is filled as it is made.
 struct ImportPendingFill {
   const std::vector<uint8_t>* cells;
+  const MidiCellFacts* facts;  // the reader's facts of the cells
   int32_t firstPosition;
   int32_t seq;
 };
@@ -94,8 +96,9 @@ struct ImportPendingFill {
 // Makes a new, still empty sequence for `cells`, names it and places it on
 // track `track` of the root folder; the cells go to `fills`.  0 placed, 1
 // nothing to place, -6 out of memory, -8 the sequence list is full.
-int PlaceTrackCells(const std::vector<uint8_t>& cells, int32_t firstPosition, int channel, const std::string& name,
-                    const std::string& instrumentName, int32_t track, std::vector<ImportPendingFill>& fills) {
+int PlaceTrackCells(const std::vector<uint8_t>& cells, const MidiCellFacts& facts, int32_t firstPosition, int channel,
+                    const std::string& name, const std::string& instrumentName, int32_t track,
+                    std::vector<ImportPendingFill>& fills) {
   if (cells.empty()) return 1;
   int32_t root = ImportRootFolder();
   while (TrackCount(GetSeqPtr(root)) < track) {
@@ -111,7 +114,7 @@ int PlaceTrackCells(const std::vector<uint8_t>& cells, int32_t firstPosition, in
   MoveObjectToEnd(kSequenceList, seq, false);
   Ptr32 header = GetSeqPtr(seq);
   if (!ListEndMarker(ListSpan(SequenceRef(header).Events()))) return kMidiNoMemory;
-  fills.push_back({&cells, firstPosition, seq});
+  fills.push_back({&cells, &facts, firstPosition, seq});
   // The Launch stands where the first event lies in song time; the events
   // move by as much (when filled), so that the sequence begins at bar 1
   // under it and plays at the time the file gives.
@@ -132,13 +135,17 @@ int PlaceTrackCells(const std::vector<uint8_t>& cells, int32_t firstPosition, in
 }
 
 // Fills the sequences made empty by PlaceTrackCells, each with its cells in
-// one insertion.  0, or -6 out of memory.
-int FillPlacedSequences(const std::vector<ImportPendingFill>& fills) {
+// one insertion, and keeps in `known` the facts of each sequence (its own
+// positions).  0, or -6 out of memory.
+int FillPlacedSequences(const std::vector<ImportPendingFill>& fills, SequenceFactsTable& known) {
   for (const ImportPendingFill& f : fills) {
     const std::vector<uint8_t>& cells = *f.cells;
     Ptr32 header = GetSeqPtr(f.seq);
-    Ptr32 end = header ? ListEndMarker(ListSpan(SequenceRef(header).Events())) : 0;
+    Ptr32 events = header ? SequenceRef(header).Events() : 0;
+    Ptr32 end = header ? ListEndMarker(ListSpan(events)) : 0;
     if (!end) return kMidiNoMemory;
+    // The cells alone make the list: the reader's facts are the list's.
+    const bool alone = end == events;
     uint32_t offset = end - header;
     int32_t count = static_cast<int32_t>(cells.size() / kEventCellSize);
     dirty();
@@ -164,10 +171,21 @@ int FillPlacedSequences(const std::vector<ImportPendingFill>& fills) {
       }
     }
     EndSongEdit();
-    // The file gives the events of one tick in its own order; the list
-    // keeps them in its order (program changes first, then by status), as
-    // every walk and every editor of the list expects.
-    RestoreSequenceEventOrder(f.seq);
+    // The reader gave the events of one tick in the list's order (program
+    // changes first, then by status), as every walk and every editor of the
+    // list expects; a list it does not make alone, or a descending order
+    // of data, is put in order here.
+    if (!alone || DescendingDataSwitch() != 0) RestoreSequenceEventOrder(f.seq);
+    if (alone) {
+      SequenceFacts facts;
+      const MidiCellFacts& read = *f.facts;
+      facts.firstPosition = static_cast<int32_t>(f.firstPosition - static_cast<int32_t>(shift));
+      facts.lastPosition = read.lastPosition < 0 ? -1 : static_cast<int32_t>(read.lastPosition - static_cast<int32_t>(shift));
+      facts.lastNoteEnd = read.lastNoteEnd < 0 ? -1 : read.lastNoteEnd - shift;
+      facts.hasProgramChange = read.hasProgramChange;
+      facts.hasBankSelect = read.hasBankSelect;
+      known.Set(f.seq, facts);
+    }
   }
   return 0;
 }
@@ -177,6 +195,7 @@ int FillPlacedSequences(const std::vector<ImportPendingFill>& fills) {
 // channel (texts, SysEx) left for the source track.
 struct ChannelPart {
   std::vector<uint8_t> cells;
+  MidiCellFacts facts;
   int32_t firstPosition = 0;
 };
 
@@ -193,6 +212,7 @@ void SplitByChannel(const std::vector<uint8_t>& cells, std::array<ChannelPart, 1
       if (current->cells.empty())
         current->firstPosition = static_cast<int32_t>(uint32_t{c[1]} << 8 | uint32_t{c[2]} << 16 | (uint32_t{c[3]} & 0x7F) << 24);
     }
+    if (!continuation) current->facts.Add(c, i + 1 < n ? c + kEventCellSize : nullptr);
     current->cells.insert(current->cells.end(), c, c + kEventCellSize);
   }
 }
@@ -221,14 +241,14 @@ int PlaceFormat0(const MidiTrackImage& track, std::array<ChannelPart, 17>& parts
     if (target <= 0) target = kFormat0Track;
     char name[16];
     std::snprintf(name, sizeof name, "*Demixed %02d", ch + 1);
-    int r = PlaceTrackCells(parts[ch].cells, parts[ch].firstPosition, ch, name,
+    int r = PlaceTrackCells(parts[ch].cells, parts[ch].facts, parts[ch].firstPosition, ch, name,
                             target == kFormat0Track ? track.instrumentName : std::string(), target, fills);
     if (r < 0) return r;
     if (r == 0) placed = 0;
   }
   if (!parts[16].cells.empty()) {
-    int r = PlaceTrackCells(parts[16].cells, parts[16].firstPosition, track.channel, track.name, track.instrumentName,
-                            kFormat0Track, fills);
+    int r = PlaceTrackCells(parts[16].cells, parts[16].facts, parts[16].firstPosition, track.channel, track.name,
+                            track.instrumentName, kFormat0Track, fills);
     if (r < 0) return r;
     if (r == 0) placed = 0;
   }
@@ -274,14 +294,19 @@ int PutConductor(const MidiFileImage& image) {
 // pasted one does: the template's open length would make each box, and the
 // root folder over them, hundreds of bars long.  The Launches stay where
 // they are (their events begin at bar 1 of the sequence).
-void FitImportedLengths() {
+void FitImportedLengths(const SequenceFactsTable& known) {
   int32_t root = ImportRootFolder();
   Ptr32 header = GetSeqPtr(root);
   if (!header) return;
   Ptr32 list = SequenceRef(header).Events();
   CellSpan span = ListSpan(list);
   for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
-    if (GetLaunchSequence(c) > 0) FitSeqLength(root, c, kFitInBars, true);
+    int32_t seq = GetLaunchSequence(c);
+    if (seq <= 0) continue;
+    if (const SequenceFacts* facts = known.Of(seq))
+      FitSeqLengthKnown(root, c, kFitInBars, true, *facts);
+    else
+      FitSeqLength(root, c, kFitInBars, true);
   }
 }
 
@@ -320,7 +345,9 @@ int64_t BarLineFrom(int64_t position, bool after) {
 
 }  // namespace
 
-int32_t SongEndCovering(int32_t folder, bool selectedOnly) {
+namespace {
+
+int32_t SongEndCoveringKnown(int32_t folder, bool selectedOnly, const SequenceFactsTable* known) {
   SongPtr song = CurrentSong();
   Ptr32 folderHeader = IsSong(song) ? GetSeqPtr(folder) : 0;
   if (!folderHeader || folderHeader == NullObjectOf(song)) return 0;
@@ -338,6 +365,15 @@ int32_t SongEndCovering(int32_t folder, bool selectedOnly) {
     // An event of the sequence plays at the Launch's position less the
     // song start offset plus its own position.
     int64_t base = folderStart + PositionOfWord(CellWord(c)) - startOffset;
+    const int64_t noteEndLimit = kMidiPositionLimit - base;
+    // Known facts give the walk's answer while no note ends beyond the
+    // limit (the walk passes over those).
+    const SequenceFacts* facts = known ? known->Of(seq) : nullptr;
+    if (facts && facts->lastNoteEnd < noteEndLimit) {
+      if (facts->lastPosition >= 0) lastEvent = std::max(lastEvent, base + facts->lastPosition);
+      if (facts->lastNoteEnd >= 0) lastNoteEnd = std::max(lastNoteEnd, base + facts->lastNoteEnd);
+      continue;
+    }
     // The walk reads the readable cells of the list in place: nothing
     // moves while it runs.
     CellSpan own = ListSpan(SequenceRef(header).Events());
@@ -351,7 +387,6 @@ int32_t SongEndCovering(int32_t folder, bool selectedOnly) {
     // Launch's base is added once to the largest found.
     int32_t lastOwn = -1;
     int64_t lastOwnNoteEnd = -1;
-    const int64_t noteEndLimit = kMidiPositionLimit - base;
     for (size_t i = 0; i < count; ++i) {
       uint32_t first = word(i);
       if (IsContinuationWord(first)) continue;
@@ -376,6 +411,10 @@ int32_t SongEndCovering(int32_t folder, bool selectedOnly) {
   return static_cast<int32_t>(std::min<int64_t>(end, INT32_MAX));
 }
 
+}  // namespace
+
+int32_t SongEndCovering(int32_t folder, bool selectedOnly) { return SongEndCoveringKnown(folder, selectedOnly, nullptr); }
+
 const char* MidiImportAlert(int result) {
   switch (result) {
     case kMidiNotMidiFile: return "[1][This is not a MIDI File][Exit]";
@@ -394,6 +433,7 @@ int ReadMidiFile(const MidiFileImage& image) {
   int counted = 0;
   int32_t root = ImportRootFolder();
   std::vector<ImportPendingFill> fills;
+  SequenceFactsTable known;
   std::array<ChannelPart, 17> parts;  // format 0: the cells of each channel
   if (image.format == 0) {
     if (!image.tracks.empty()) {
@@ -405,7 +445,7 @@ int ReadMidiFile(const MidiFileImage& image) {
   } else {
     int32_t track = 1;
     for (const MidiTrackImage& t : image.tracks) {
-      int r = PlaceTrackCells(t.cells, t.firstPosition, t.channel, t.name, t.instrumentName, track, fills);
+      int r = PlaceTrackCells(t.cells, t.facts, t.firstPosition, t.channel, t.name, t.instrumentName, track, fills);
       if (r == 1) continue;
       if (r == kMidiNoMemory) return r;
       ++counted;
@@ -416,9 +456,9 @@ int ReadMidiFile(const MidiFileImage& image) {
       }
     }
   }
-  if (FillPlacedSequences(fills) != 0) return kMidiNoMemory;
+  if (FillPlacedSequences(fills, known) != 0) return kMidiNoMemory;
   if (result == 0 && image.result < 0) result = image.result;
-  TransferImportedPrograms(root);
+  TransferImportedPrograms(root, &known);
   if (counted > 0 && result == kMidiBadHeader) {
     FormatAlert(1, "[1][Data conflict in MIDI File.|Only % of % tracks accepted][Ok]", counted, image.declaredTracks);
     result = 0;
@@ -426,11 +466,11 @@ int ReadMidiFile(const MidiFileImage& image) {
     result = kMidiNoTracks;
   }
   if (result < 0 && result != kMidiTooManySeqs) return result;
-  FitImportedLengths();
+  FitImportedLengths(known);
   FitRootLength();
   // Play and export stop at the song end: it lies behind the whole file
   // (the root folder's length follows it).
-  SetImportedSongEnd(std::max(SongHeaderRef(CurrentSong()).End(), SongEndCovering(root, false)));
+  SetImportedSongEnd(std::max(SongHeaderRef(CurrentSong()).End(), SongEndCoveringKnown(root, false, &known)));
   if (image.textsImported) RemeasureImportedTexts();
   return result;
 }

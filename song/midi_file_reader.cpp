@@ -305,8 +305,6 @@ class TrackReader {
     int64_t spread = spread_;
     int controllers = controllers_;
     MidiReaderTickClock clock = clock_;
-    uint32_t lastHead = lastRunHead_;
-    bool unordered = runUnordered_;
     bool roomShort = false;
     while (p <= last) {
       if (room - used < 2 * kEventCellSize) {
@@ -410,13 +408,8 @@ class TrackReader {
       std::memcpy(c, &word, 4);  // cells are little-endian, as is the host
       std::memcpy(c + 4, &data, 2);
       used += kEventCellSize;
-      const uint32_t head = word & 0x7FFFFF00u;
-      unordered |= head < lastHead;
-      lastHead = head;
     }
     cur_->MoveTo(p);
-    lastRunHead_ = lastHead;
-    runUnordered_ = unordered;
     used_ = used;
     offMark_ = offMark;
     status_ = status;
@@ -563,7 +556,6 @@ class TrackReader {
   }
   uint8_t* Room(size_t bytes) {
     std::vector<uint8_t>& cells = track_.cells;
-    otherWrites_ = true;
     GrowRoom(bytes);
     uint8_t* at = cells.data() + used_;
     used_ += bytes;
@@ -591,7 +583,6 @@ class TrackReader {
   }
   void Appended() {
     used_ = track_.cells.size();
-    otherWrites_ = true;
   }
 
   // One packet of SysEx bytes into `bytes`; whether it ended with F7.
@@ -766,52 +757,145 @@ class TrackReader {
   void Finish() {
     Written();
     pairing_.Finish(track_.cells.data(), kMidiPositionLimit);
-    OrderCells();
+    ArrangeCells();
     if (!track_.cells.empty()) track_.firstPosition = static_cast<int32_t>(WordAt(track_.cells.data()) & 0x7FFFFF00u);
   }
 
-  // Controllers spread over ticks may now lie behind a later event of the
-  // same tick: put the events back into time order (stable, events keep
-  // their continuation cells).
-  void OrderCells() {
-    // Cells written by ChannelRun alone are in order when it saw each
-    // event at or after the one before (their continuation cells and the
-    // length cells the pairing writes do not count).
-    if (!otherWrites_ && !runUnordered_) return;
+  // Puts the events into the order an event list keeps (see MidiTrackImage)
+  // and takes the facts of the cells in the same pass.  Events of one tick
+  // come in file order, and controllers spread over ticks may lie behind a
+  // later event of their tick: the events of one position are sorted where
+  // they stand, a list out of time order is sorted whole (stable: events
+  // keep their continuation cells, equal ones their file order).
+  void ArrangeCells() {
     std::vector<uint8_t>& cells = track_.cells;
-    size_t n = cells.size() / kEventCellSize;
-    uint32_t last = 0;
-    bool ordered = true;
+    MidiCellFacts& facts = track_.facts;
+    const size_t n = cells.size() / kEventCellSize;
+    uint8_t* const base = cells.data();
+    bool timeOrdered = true;
+    uint32_t lastPosition = 0;
+    const uint8_t* before = nullptr;  // the event before
+    size_t runStart = 0;  // the first cell of the events at the last event's position
+    bool runUnordered = false;
+    // Cell by cell: continuation cells are passed over (a note's length
+    // cell is read with its note), and an event's end is looked for only
+    // when it has to move.
     for (size_t i = 0; i < n; ++i) {
-      uint32_t w = WordAt(&cells[i * kEventCellSize]);
-      if (w & 0x80000000u) continue;
-      if ((w & 0x7FFFFF00u) < last) {
-        ordered = false;
-        break;
+      uint8_t* c = base + i * kEventCellSize;
+      if (c[3] & 0x80) continue;
+      facts.Add(c, i + 1 < n ? c + kEventCellSize : nullptr);
+      const uint32_t position = WordAt(c) & 0x7FFFFF00u;
+      if (i == 0 || position != lastPosition) {
+        // A new position: the events of the one before are done.
+        if (runUnordered && timeOrdered) SortRun(runStart, i);
+        if (i > 0 && position < lastPosition) timeOrdered = false;
+        runUnordered = false;
+        runStart = i;
+      } else if (!runUnordered && ListOrderKey(c) < ListOrderKey(before)) {
+        if (i - runStart > kLongestInsertedRun) {
+          runUnordered = true;
+        } else {
+          // Few events at this position: this one goes back where it
+          // belongs (an insertion, stable), and the one before stays last.
+          size_t next = i + 1;
+          while (next < n && (base[next * kEventCellSize + 3] & 0x80)) ++next;
+          const uint64_t key = ListOrderKey(c);
+          size_t last = static_cast<size_t>(before - base) / kEventCellSize;
+          size_t at = last;
+          while (at > runStart) {
+            size_t previous = at - 1;
+            while (previous > runStart && (base[previous * kEventCellSize + 3] & 0x80)) --previous;
+            if (ListOrderKey(base + previous * kEventCellSize) <= key) break;
+            at = previous;
+          }
+          std::rotate(base + at * kEventCellSize, c, base + next * kEventCellSize);
+          before = base + (last + (next - i)) * kEventCellSize;
+          lastPosition = position;
+          i = next - 1;
+          continue;
+        }
       }
-      last = w & 0x7FFFFF00u;
+      lastPosition = position;
+      before = c;
     }
-    if (ordered) return;
-    struct Span {
-      uint32_t position;
-      size_t first;
-      size_t count;
-    };
-    std::vector<Span> events;
-    for (size_t i = 0; i < n; ++i) {
-      uint32_t w = WordAt(&cells[i * kEventCellSize]);
-      if ((w & 0x80000000u) && !events.empty())
+    if (!timeOrdered) {
+      SortAll();
+    } else if (runUnordered) {
+      SortRun(runStart, n);
+    }
+  }
+
+  // An event's place in the list order: its position above 24 bits of the
+  // order of its tick's events (program changes first, status, data byte 1).
+  static uint64_t ListOrderKey(const uint8_t* c) {
+    const uint32_t word = WordAt(c);
+    const uint8_t status = static_cast<uint8_t>(word);
+    const uint8_t kind = status & 0xF0;
+    const uint8_t d1 = c[5] & 0x7F;
+    uint32_t data = d1;
+    if (kind == 0xB0) data = d1 >= 64 ? 127u - d1 : 64u + d1;
+    const uint32_t rank = uint32_t{kind != 0xC0} << 16 | uint32_t{status} << 8 | data;
+    return uint64_t{word & 0x7FFFFF00u} << 24 | rank;
+  }
+
+  // The cells of one position up to which an event out of order is put in
+  // place at once; a longer run is sorted when it ends.
+  static constexpr size_t kLongestInsertedRun = 64;
+
+  struct CellEvent {
+    uint64_t key;
+    size_t first;
+    size_t count;
+  };
+
+  // The events of cells [from, to) in sorted order, written back in place.
+  // The few events of one position are sorted by insertion (stable), a
+  // whole list by merging.
+  void SortEvents(size_t from, size_t to, std::vector<CellEvent>& events) {
+    uint8_t* const base = track_.cells.data();
+    if (events.size() <= 32) {
+      for (size_t k = 1; k < events.size(); ++k) {
+        CellEvent e = events[k];
+        size_t j = k;
+        for (; j > 0 && e.key < events[j - 1].key; --j) events[j] = events[j - 1];
+        events[j] = e;
+      }
+    } else {
+      std::stable_sort(events.begin(), events.end(), [](const CellEvent& a, const CellEvent& b) { return a.key < b.key; });
+    }
+    const size_t bytes = (to - from) * kEventCellSize;
+    if (sortBuffer_.size() < bytes) sortBuffer_.resize(bytes);
+    uint8_t* out = sortBuffer_.data();
+    for (const CellEvent& e : events) {
+      std::memcpy(out, base + e.first * kEventCellSize, e.count * kEventCellSize);
+      out += e.count * kEventCellSize;
+    }
+    std::memcpy(base + from * kEventCellSize, sortBuffer_.data(), bytes);
+  }
+
+  void Events(size_t from, size_t to, std::vector<CellEvent>& events) const {
+    const uint8_t* const base = track_.cells.data();
+    events.clear();
+    for (size_t i = from; i < to; ++i) {
+      const uint8_t* c = base + i * kEventCellSize;
+      if ((c[3] & 0x80) && !events.empty())
         ++events.back().count;
       else
-        events.push_back({w & 0x7FFFFF00u, i, 1});
+        events.push_back({ListOrderKey(c), i, 1});
     }
-    std::stable_sort(events.begin(), events.end(), [](const Span& a, const Span& b) { return a.position < b.position; });
-    std::vector<uint8_t> out;
-    out.reserve(cells.size());
-    for (const Span& e : events)
-      out.insert(out.end(), cells.begin() + static_cast<std::ptrdiff_t>(e.first * kEventCellSize),
-                 cells.begin() + static_cast<std::ptrdiff_t>((e.first + e.count) * kEventCellSize));
-    cells.swap(out);
+  }
+
+  void SortRun(size_t from, size_t to) {
+    Events(from, to, runEvents_);
+    SortEvents(from, to, runEvents_);
+  }
+
+  void SortAll() {
+    const size_t n = track_.cells.size() / kEventCellSize;
+    std::vector<CellEvent> events;
+    Events(0, n, events);
+    SortEvents(0, n, events);
+    std::vector<uint8_t>().swap(sortBuffer_);
   }
 
   MidiFileImage& file_;
@@ -832,11 +916,9 @@ class TrackReader {
   NoteOffPairing pairing_;
   size_t offMark_ = SIZE_MAX;  // the bytes written when the last note-off was read
   size_t used_ = 0;            // the bytes of cells written
-  // Whether cells were written other than by ChannelRun; the position of
-  // the last event it wrote, and whether one lay before the one ahead.
-  bool otherWrites_ = false;
-  uint32_t lastRunHead_ = 0;
-  bool runUnordered_ = false;
+  // ArrangeCells' room for the events of one position and their cells.
+  std::vector<CellEvent> runEvents_;
+  std::vector<uint8_t> sortBuffer_;
 };
 
 uint32_t Big32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }

@@ -2,8 +2,8 @@
 //
 // The reader walks the file image once and builds, for every track chunk,
 // the cells its sequence will hold (note lengths already paired, note-offs
-// removed), plus the tempo, SMPTE-offset, time- and key-signature changes
-// that go to the song's own lists.  Nothing here touches a song: the
+// removed, the events in the list's order), plus the tempo, SMPTE-offset,
+// time- and key-signature changes that go to the song's own lists.  Nothing here touches a song: the
 // import (song/midi_file_import.h) puts the result into a new song, and
 // can repeat that with more memory without reading the file again.
 //
@@ -51,8 +51,50 @@ struct MidiConductorChange {
   bool minor = false;          // kKeySignature
 };
 
+// What the reader knows of a track's cells once it has read them, so that
+// the import need not walk them again in the song: the extent the fitting
+// and the song end take from the events, and whether the cells hold what
+// the program transfer looks for.  Positions are the cells' own.
+struct MidiCellFacts {
+  int32_t lastPosition = -1;     // the latest event's position, -1 without events
+  int64_t lastNoteEnd = -1;      // the latest end of a note (position + length), -1 without notes
+  bool hasProgramChange = false;  // a 0xCn event
+  bool hasBankSelect = false;     // a 0xBn event of controller 0
+
+  // Takes in the event whose first cell is `cell`; `next` is the cell
+  // behind it when there is one (a note's length cell), else null.
+  void Add(const uint8_t* cell, const uint8_t* next) {
+    const uint32_t word = uint32_t{cell[0]} | uint32_t{cell[1]} << 8 | uint32_t{cell[2]} << 16 | uint32_t{cell[3]} << 24;
+    const int32_t position = static_cast<int32_t>(word & 0x7FFFFF00u);
+    if (position > lastPosition) lastPosition = position;
+    switch (cell[0] & 0xF0) {
+      case 0x90:
+        if (next && (next[3] & 0x80)) {
+          const uint32_t length = uint32_t{next[0]} | uint32_t{next[1]} << 8 | uint32_t{next[2]} << 16 | uint32_t{next[3]} << 24;
+          // The length a note's length cell holds: its negated position
+          // bits, at most 0x7FFFFF00.
+          int64_t held = -int64_t{static_cast<int32_t>(length & 0xFFFFFF00u)};
+          const int64_t end = position + (held < 0x7FFFFF00 ? held : 0x7FFFFF00);
+          if (end > lastNoteEnd) lastNoteEnd = end;
+        }
+        break;
+      case 0xC0: hasProgramChange = true; break;
+      case 0xB0:
+        if ((cell[5] & 0x7F) == 0) hasBankSelect = true;
+        break;
+      default: break;
+    }
+  }
+};
+
 struct MidiTrackImage {
-  std::vector<uint8_t> cells;  // event cells (6 bytes each), no end marker
+  // Event cells (6 bytes each), no end marker, in the order an event list
+  // keeps (song/event_order.h) with the descending-data switch off: by
+  // position; at one position program changes first, then by status byte,
+  // then by data byte 1 (controllers from 64 descending, then below 64
+  // ascending); events equal in all of these in file order.
+  std::vector<uint8_t> cells;
+  MidiCellFacts facts;         // of `cells`
   int32_t firstPosition = 0;   // position of the first event (when cells exist)
   int channel = -1;            // -1 none, 0..15 one, 16 several, 0x20 | n channel prefix
   std::string name;            // sequence name (at most 31 characters)

@@ -25,7 +25,9 @@ void SetImportedSongEnd(int32_t end) {
   if (IsSong(CurrentSong())) SetSongEnd(end);
 }
 
-void TransferImportedPrograms(int32_t folder) { TransferProgramsToInstruments(folder, true); }
+void TransferImportedPrograms(int32_t folder, const SequenceFactsTable* known) {
+  TransferProgramsToInstruments(folder, true, known);
+}
 
 void RemeasureImportedTexts() { EditorHooksTable().remeasureAllTexts(); }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "song/sequence_facts.h"
+
 namespace orvandel {
 
 // Sets the current song's tempo (beats per minute x 10,000) as the
@@ -20,8 +22,9 @@ void SetImportedSongEnd(int32_t end);
 
 // Gives each track's instrument of a folder the first program change (and
 // bank) of the sequence its Launch plays (the program transfer of the note
-// operations), and the drum icon to an instrument on channel 10.
-void TransferImportedPrograms(int32_t folder);
+// operations), and the drum icon to an instrument on channel 10.  The
+// sequences `known` has facts of are read only as far as these require.
+void TransferImportedPrograms(int32_t folder, const SequenceFactsTable* known = nullptr);
 
 // Measures every text event of the current song again after texts were
 // added (the score's RemeasureAllTexts, through the editor hooks).

@@ -342,7 +342,7 @@ void DemixSelected(int32_t folder) {
   PostSongNoticeValue(CN_TRACKS, folder);
 }
 
-int32_t TransferProgramsToInstruments(int32_t folder, bool all) {
+int32_t TransferProgramsToInstruments(int32_t folder, bool all, const SequenceFactsTable* known) {
   SongPtr song = CurrentSong();
   if (!IsSong(song)) return -1;
   int method = SongHeaderRef(song).BankSelectMethod();
@@ -383,6 +383,11 @@ int32_t TransferProgramsToInstruments(int32_t folder, bool all) {
     uint8_t* cells = count ? host::HostPtr(seqSpan.begin) : nullptr;
     if (!cells) count = 0;
     auto cell = [cells](size_t i) { return EventCellImageRef(cells + i * kEventCellSize); };
+    // Known facts end the walk where nothing more is to be found.
+    const SequenceFacts* facts = known ? known->Of(played) : nullptr;
+    const bool noProgram = facts && !facts->hasProgramChange;
+    const bool noBank = facts && !facts->hasBankSelect;
+    if (noProgram && noBank) count = 0;
     for (size_t i = 0; i < count; ++i) {
       uint32_t word = cell(i).Word();
       if (IsContinuationWord(word)) continue;
@@ -409,11 +414,11 @@ int32_t TransferProgramsToInstruments(int32_t folder, bool all) {
         InstrumentPartRef(object).SetProgram(static_cast<uint16_t>((old & 0x00FF) | ((bank + 1) << 8)));
         bankDone = true;
       }
-      if (programDone && bankDone) break;
+      if ((programDone || noProgram) && (bankDone || noBank)) break;
     }
     object = GetEnvObject(number);
     if (InstrumentPartRef(object).Channel() == 9) EnvObjectRef(object).SetIcon(13);
-    CompactSeq(kSequenceList, played, false);
+    if (!facts) CompactSeq(kSequenceList, played, false);
   }
   return result;
 }

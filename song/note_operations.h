@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "song/sequence_facts.h"
+
 #include "song/song_block.h"
 
 namespace orvandel {
@@ -62,6 +64,9 @@ void DemixSelected(int32_t folder);
 void DemixLaunch(uint32_t launchOffset, int32_t folder);
 
 // Program changes and banks into the instruments of a folder's tracks.
-int32_t TransferProgramsToInstruments(int32_t folder, bool all);
+// A sequence `known` has facts of (song/sequence_facts.h) is read only as
+// far as they leave something to find, and not compacted (it holds no
+// deleted event).
+int32_t TransferProgramsToInstruments(int32_t folder, bool all, const SequenceFactsTable* known = nullptr);
 
 }  // namespace orvandel

@@ -207,13 +207,30 @@ int32_t ContentEnd(int32_t sequence, bool all) { return ContentEndOfList(kSequen
 
 // ---- Fitting and adapting ----
 
-int32_t FitSeqLength(int32_t folder, Ptr32 launch, int snapMode, bool noFront) {
+namespace {
+
+// ContentEndOfList's answer for a list of known facts, with the first
+// position left as it leaves it.
+int32_t ContentEndOfFacts(const SequenceFacts& facts) {
+  int64_t end = kPositionBar1 + kMinContentEnd;
+  if (facts.lastPosition < 0) {
+    contentFirst = kPositionBar1;
+    return static_cast<int32_t>(end - kPositionBar1);
+  }
+  contentFirst = facts.firstPosition;
+  end = std::max<int64_t>(end, facts.lastPosition);
+  if (!ignoreLengths) end = std::max(end, facts.lastNoteEnd);
+  end = std::min<int64_t>(end, 0x7FFFFF00);
+  return static_cast<int32_t>((end & ~int64_t{0xFF}) - kPositionBar1);
+}
+
+int32_t FitSeqLengthOf(int32_t folder, Ptr32 launch, int snapMode, bool noFront, const SequenceFacts* facts) {
   if (!launch || CellStatus(launch) != kStatusLaunch) return -1;
   int32_t sequence = LaunchRef(launch).Sequence();
   Ptr32 header = GetSeqPtr(sequence);
   if (!header || header == NullObjectOf(CurrentSong())) return -1;
   int32_t position = PositionOfWord(CellWord(launch));
-  int32_t d = ContentEnd(sequence, true);
+  int32_t d = facts ? ContentEndOfFacts(*facts) : ContentEnd(sequence, true);
   int32_t first = ContentFirstPosition();
   int32_t length = SnapPosition(d + position, folder, UpAsLaunchPosition(snapMode)) - position;
   int32_t front = noFront ? 0 : kPositionBar1 - SnapPosition(first, sequence, snapMode | kSnapDown);
@@ -228,6 +245,16 @@ int32_t FitSeqLength(int32_t folder, Ptr32 launch, int snapMode, bool noFront) {
   }
   SyncPlayTables();
   return length;
+}
+
+}  // namespace
+
+int32_t FitSeqLength(int32_t folder, Ptr32 launch, int snapMode, bool noFront) {
+  return FitSeqLengthOf(folder, launch, snapMode, noFront, nullptr);
+}
+
+int32_t FitSeqLengthKnown(int32_t folder, Ptr32 launch, int snapMode, bool noFront, const SequenceFacts& facts) {
+  return FitSeqLengthOf(folder, launch, snapMode, noFront, &facts);
 }
 
 void FitAllSelectedLengths(int32_t folder, int snapMode) {

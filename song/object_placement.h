@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string>
 
+#include "song/sequence_facts.h"
 #include "song/song_block.h"
 
 namespace orvandel {
@@ -58,6 +59,10 @@ void IgnoreNoteLengths(bool ignore);
 // object's start earlier when events lie before it unless `noFront`.
 // Answers the new length, -1 for a non-Launch.
 int32_t FitSeqLength(int32_t folder, Ptr32 launch, int snapMode, bool noFront = false);
+// The same with the content of the played sequence known beforehand (its
+// facts, song/sequence_facts.h): the content end is taken from them as
+// ContentEnd would find it in the events, without walking them.
+int32_t FitSeqLengthKnown(int32_t folder, Ptr32 launch, int snapMode, bool noFront, const SequenceFacts& facts);
 void FitAllSelectedLengths(int32_t folder, int snapMode);
 // Grows a sequence (and its folders) when its content passes its borders:
 // mode 0 without questions, 1 asking, 2 asking and taking only selected

@@ -4,8 +4,9 @@
 // the times reported (p50, p99, max).  When the build found libsmf, the
 // same file is read by it from memory and the ratio of the medians
 // reported (below 1: ours is faster).  The reading of the file into
-// cells, the first half of an import, is timed apart too.  It checks that
-// every note of the file arrived in the song and exits 1 when not.
+// cells (in the list's order, with the facts the import takes from them),
+// most of an import, is timed apart too.  It checks that every note of
+// the file arrived in the song and exits 1 when not.
 //
 //   midi_import_benchmark            24 MB, 9 runs
 //   midi_import_benchmark --quick    24 MB, 3 runs (for CI)

@@ -5,7 +5,7 @@
 // same run, for scale: on a busy machine both grow; the ratio of the
 // medians is printed.  The CPU time (user and system) of the runs is given
 // too: a loaded machine stretches it less than the wall time.  It runs twice: with the fonts installed (or those
-// of the FONTCONFIG_FILE the run names) and with a small font set (a
+// of the FONTCONFIG_FILE the run names, other than the test run's own) and with a small font set (a
 // fontconfig file naming the folder of the Liberation fonts alone), each
 // with the number of font families it holds, so that a start that grows
 // with the fonts shows.  It reports; it never fails on timing (it exits 1
@@ -18,6 +18,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -172,6 +173,11 @@ int main(int argc, char** argv) {
   fs::path script = dir / "one_line.txt";
   std::ofstream(script) << "idle\n";
 
+  // The run setup linked into every benchmark names the test run's font
+  // set when the caller named none: that one is no font set installed, and
+  // the first run goes without it (the default configuration).
+  if (const char* fonts = std::getenv("FONTCONFIG_FILE"); fonts && std::strcmp(fonts, ORVANDEL_TEST_FONTS) == 0)
+    ::unsetenv("FONTCONFIG_FILE");
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "ORVANDEL_HOME=", 14) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);

@@ -262,18 +262,99 @@ TEST_F(MidiReaderTest, ControllersAtOneTickSpreadOverTicks) {
       EndOfTrack(),
   }))}));
   ASSERT_EQ(image.tracks.size(), 1u);
-  // The list is put back in time order (stable).
+  // The cells come in the list's order: by position, and at one position
+  // by status (the note before the controllers).
   std::vector<RawCell> expected = {
-      {P(960) | 0xB0, 0 << 8 | 1},
-      {P(960) | 0xB0, 7 << 8 | 100},
       {P(960) | 0x90, 60 << 8 | 1},
       {MakeNoteLengthCell(static_cast<int32_t>((kMidiPositionLimit - P(960)) & ~0xFF), kNoReleaseVelocity), 0},
+      {P(960) | 0xB0, 0 << 8 | 1},
+      {P(960) | 0xB0, 7 << 8 | 100},
       {(P(960) + 0x100) | 0xB0, 32 << 8 | 2},
       {(P(960) + 0x200) | 0xC0, 5},
       {P(970) | 0xB0, 10 << 8 | 64},
       {(P(970) + 0x100) | 0xB0, 11 << 8 | 64},
   };
   EXPECT_EQ(CellsOf(image.tracks[0]), expected);
+}
+
+// The events of one tick come out in the order an event list keeps, not
+// in file order: program changes first (by status), then by status, then
+// by data byte 1 (controllers from 64 descending, then below 64
+// ascending); equal ones keep their file order.  No two controllers here
+// follow each other, so none is spread.
+TEST_F(MidiReaderTest, TheEventsOfOneTickComeInTheListsOrder) {
+  MidiFileImage image = ReadTrack(Cat({
+      Ev(100, {0xB0, 70, 1}), Ev(0, {0x91, 60, 90}), Ev(0, {0xC1, 3}), Ev(0, {0xB0, 10, 1}), Ev(0, {0xE0, 0, 64}),
+      Ev(0, {0xC0, 5}), Ev(0, {0xB0, 80, 1}), Ev(0, {0xA0, 60, 9}), Ev(0, {0xB0, 10, 2}), Ev(0, {0x91, 55, 80}),
+      Ev(0, {0x90, 40, 70}), Ev(20, {0x81, 60, 0}), Ev(0, {0x81, 55, 0}), Ev(0, {0x80, 40, 0}), Ev(5, {0xB0, 0, 0}),
+      EndOfTrack(),
+  }));
+  ASSERT_EQ(image.tracks.size(), 1u);
+  const uint32_t length = MakeNoteLengthCell(20 << 8, 0);
+  std::vector<RawCell> expected = {
+      {P(100) | 0xC0, 5},           {P(100) | 0xC1, 3},           {P(100) | 0x90, 40 << 8 | 70}, {length, 0},
+      {P(100) | 0x91, 55 << 8 | 80}, {length, 0},                  {P(100) | 0x91, 60 << 8 | 90}, {length, 0},
+      {P(100) | 0xA0, 60 << 8 | 9}, {P(100) | 0xB0, 80 << 8 | 1}, {P(100) | 0xB0, 70 << 8 | 1}, {P(100) | 0xB0, 10 << 8 | 1},
+      {P(100) | 0xB0, 10 << 8 | 2}, {P(100) | 0xE0, 0 << 8 | 64}, {P(125) | 0xB0, 0},
+  };
+  EXPECT_EQ(CellsOf(image.tracks[0]), expected);
+}
+
+// Many events at one tick (more than are put in place one by one as they
+// come) are sorted as well, equal ones keeping their file order.
+TEST_F(MidiReaderTest, ManyEventsAtOneTickAreSortedToo) {
+  Bytes events;
+  for (int k = 0; k < 60; ++k) {
+    // Keys falling, each twice with another velocity: the first of a pair
+    // stays first.
+    Bytes e = Cat({Ev(0, {0x90, static_cast<uint8_t>(100 - k / 2), static_cast<uint8_t>(1 + k % 2)})});
+    events.insert(events.end(), e.begin(), e.end());
+  }
+  Bytes end = EndOfTrack(10);
+  events.insert(events.end(), end.begin(), end.end());
+  MidiFileImage image = ReadTrack(events);
+  ASSERT_EQ(image.tracks.size(), 1u);
+  std::vector<RawCell> cells = CellsOf(image.tracks[0]);
+  ASSERT_EQ(cells.size(), 120u);
+  for (int k = 0; k < 60; ++k) {
+    const RawCell& note = cells[static_cast<size_t>(2 * k)];
+    EXPECT_EQ(note.word, P(0) | 0x90) << k;
+    EXPECT_EQ(note.data, (71 + k / 2) << 8 | (1 + k % 2)) << k;
+  }
+}
+
+// The facts the reader keeps of a track's cells are what a walk over them
+// finds: the last position, the last note end, whether a program change
+// or a controller 0 is among them.
+TEST_F(MidiReaderTest, TheFactsOfATrackAreThoseOfItsCells) {
+  struct Case {
+    const char* what;
+    Bytes events;
+    int32_t lastPosition;
+    int64_t lastNoteEnd;
+    bool program;
+    bool bank;
+  };
+  const Case cases[] = {
+      {"no events", Cat({Meta(10, 0x58, {4, 2, 24, 8}), EndOfTrack()}), -1, -1, false, false},
+      {"a long note before a later controller",
+       Cat({Ev(0, {0x90, 60, 90}), Ev(10, {0xB0, 7, 1}), Ev(990, {0x80, 60, 0}), EndOfTrack()}), static_cast<int32_t>(P(10)),
+       int64_t{P(0)} + (1000 << 8), false, false},
+      {"a program change and a bank select",
+       Cat({Ev(0, {0xB0, 0, 3}), Ev(0, {0x90, 61, 90}), Ev(40, {0x90, 61, 0}), Ev(5, {0xC0, 9}), EndOfTrack()}),
+       static_cast<int32_t>(P(45)), int64_t{P(0)} + (40 << 8), true, true},
+      {"controller 32 is no bank select", Cat({Ev(3, {0xB0, 32, 0}), EndOfTrack()}), static_cast<int32_t>(P(3)), -1,
+       false, false},
+  };
+  for (const Case& c : cases) {
+    MidiFileImage image = ReadTrack(c.events);
+    ASSERT_EQ(image.tracks.size(), 1u) << c.what;
+    const MidiCellFacts& f = image.tracks[0].facts;
+    EXPECT_EQ(f.lastPosition, c.lastPosition) << c.what;
+    EXPECT_EQ(f.lastNoteEnd, c.lastNoteEnd) << c.what;
+    EXPECT_EQ(f.hasProgramChange, c.program) << c.what;
+    EXPECT_EQ(f.hasBankSelect, c.bank) << c.what;
+  }
 }
 
 // A note-off leaves no cell, yet it stands between two controllers of one
@@ -449,7 +530,9 @@ TEST_F(MidiReaderTest, RunningStatusBehindMetaAsksOnceAndKeepsTheAnswer) {
   EXPECT_EQ(Recorder::Questions(), 0);
   std::vector<RawCell> s = CellsOf(sysex.tracks[0]);
   ASSERT_EQ(s.size(), 2u);
-  EXPECT_EQ(s[1], (RawCell{P(0) | 0xB0, 7 << 8 | 1}));
+  // The controller goes before the SysEx of its position (by status).
+  EXPECT_EQ(s[0], (RawCell{P(0) | 0xB0, 7 << 8 | 1}));
+  EXPECT_EQ(s[1].word & 0xFFu, 0xF0u);
 }
 
 TEST_F(MidiReaderTest, TextsBecomeTextEventsAndNameTheTrack) {
