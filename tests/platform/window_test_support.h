@@ -12,6 +12,7 @@
 #include "host/automation.h"
 #include "host/kernel/clock.h"
 #include "host/user/activation.h"
+#include "host/user/input.h"
 #include "host/user/message_queue.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
@@ -42,6 +43,9 @@ class WindowFixture : public EventSongFixture {
     EventSongFixture::SetUp();
     host::ResetMessageQueueForTesting();
     host::automation::Reset();
+    // No key or button an earlier test left held (a Shift still down makes
+    // every typed letter a capital).
+    host::ClearInputStateForTesting();
     ResetStartupForTesting();
     ResetMainLoopForTesting();
     ResetFrameWindowForTesting();
