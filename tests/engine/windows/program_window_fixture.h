@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_commands.h"
 #include "engine/midi_ports.h"
 #include "engine/midi_timer.h"
 #include "engine/transport_operations.h"
@@ -50,6 +51,8 @@ class ProgramWindowFixture : public WindowFixture {
     // for an engine that plays nothing of its song.
     if (MidiPortsOpen()) CloseMidiPorts();
     StopMidiTimer();
+    // Commands the stopped engine never ran go with it.
+    ResetEngineCommands();
     WindowFixture::TearDown();
     // Nothing the windows left queued reaches the tests after these.
     host::ResetMessageQueueForTesting();
