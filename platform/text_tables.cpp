@@ -276,12 +276,13 @@ Handle CachedTextTable(uint8_t letter) { return State().cache[letter]; }
 
 void ResetTextTablesForTesting() {
   TextTableState& s = State();
+  // A Text resolved before keeps pointing into its table for the rest of
+  // the run (static menu trees hold such texts): the tables are retired,
+  // as a change of language retires them, never freed.
   for (Handle& table : s.cache) {
-    if (table) DisposeHandle(table);
+    if (table) s.retired.push_back(table);
     table = 0;
   }
-  for (Handle table : s.retired) DisposeHandle(table);
-  s.retired.clear();
   s.lineEnds.clear();
   s.languageBase = 0;
   s.notFoundShown = false;

@@ -107,8 +107,9 @@ uint32_t ConvertTextTable(uint8_t* bytes, uint32_t size, std::vector<uint32_t>* 
 // The cached table of a letter (0 while it has not been loaded).
 Handle CachedTextTable(uint8_t letter);
 
-// Tests: frees the cached tables and forgets the language base and the time
-// of the last not-found alert, as at start.
+// Tests: retires the cached tables (texts resolved from them stay readable)
+// and forgets the language base and the time of the last not-found alert,
+// as at start.
 void ResetTextTablesForTesting();
 
 }  // namespace orvandel

@@ -17,6 +17,8 @@
 #include "engine/environment_objects.h"
 #include "engine/midi_timer.h"
 #include "engine/midi_ports.h"
+#include "engine/output_routing.h"
+#include "engine/recording.h"
 #include "engine/sysex_headers.h"
 #include "host/kernel/clock.h"
 #include "host/mm/mm_timer.h"
@@ -62,6 +64,13 @@ class PlaybackFixture : public EventSongFixture {
 
   void SetUp() override {
     EventSongFixture::SetUp();
+    // The record input goes to no instrument and thru plays to none until
+    // a test picks one: not to the one an earlier test's song had.
+    SetCurrentInstrumentNumber(-1);
+    ResetRecordingForTesting();
+    // No sample player change an earlier test's engine saw waits for the
+    // mixer.
+    TakeSamplePlayerMixerChanges();
     host::ResetMultimediaTimer();
     ResetEngineCommands();
     ResetEngineClock();
@@ -83,6 +92,8 @@ class PlaybackFixture : public EventSongFixture {
     SetPlayingSong(0);
     CloseMidiPorts();
     host::ConfigureVirtualMidi(host::MidiPortNames{{}, {"MIDI Out 1", "MIDI Out 2"}});
+    SetCurrentInstrumentNumber(-1);
+    ResetRecordingForTesting();
     EventSongFixture::TearDown();
   }
 

@@ -41,6 +41,8 @@ class FieldKeysDialogTest : public testing::WindowFixture {
     g_dialogKeyClicks = 0;
   }
   void TearDown() override {
+    SetFieldClickRoutine(nullptr);
+    ResetFieldKeysForTesting();
     ResetFormEngineServicesForTesting();
     WindowFixture::TearDown();
   }

@@ -16,6 +16,7 @@
 #include "host/user/input.h"
 #include "platform/key_command_routines.h"
 #include "platform/mouse_input.h"
+#include "platform/preferences.h"
 #include "platform/window_commands.h"
 #include "tests/forms/form_test_support.h"
 
@@ -49,6 +50,9 @@ class FieldKeysTest : public testing::FormTest {
   void SetUp() override {
     FormTest::SetUp();
     host::UseVirtualClock();
+    // No key command is assigned: a digit or '+' is the field's, not the
+    // command an assignment left by an earlier test gives it.
+    ClearPreferencesRecord();
     ResetFieldKeysForTesting();
     ResetHitTestingForTesting();
     ResetWindowCommandsForTesting();

@@ -17,6 +17,7 @@
 #include "platform/frame_window.h"
 #include "platform/key_commands.h"
 #include "platform/menu_items.h"
+#include "platform/preferences.h"
 #include "platform/preferences_file.h"
 #include "tests/forms/form_test_support.h"
 
@@ -60,6 +61,8 @@ class ItemDrawingTest : public FormTest {
     SetItemDrawObserver(nullptr);
     SetKeyAssignmentLookup(nullptr);
     ResetItemDrawServicesForTesting();
+    // A test that loaded the default key assignments leaves none behind.
+    ClearPreferencesRecord();
     FormTest::TearDown();
   }
   // Draws one end item at (x, y) in a w x h box with drawing set.

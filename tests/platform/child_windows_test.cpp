@@ -9,6 +9,7 @@
 #include "forms/form_tree.h"
 #include "host/gdi/dc.h"
 #include "host/gdi/objects.h"
+#include "host/gdi/palette.h"
 #include "host/object_table.h"
 #include "host/user/drop_files.h"
 #include "host/user/input.h"
@@ -227,6 +228,10 @@ TEST_F(ChildWindowsTest, AltOrF10AloneInAProgramWindowOpensTheFramesMenuBar) {
 TEST_F(ChildWindowsTest, ARealisedPaletteThatChangedColoursFreesTheColourBrushes) {
   host::SetDisplayBitsPixel(8);
   const host::HPALETTE saved = ProgramPalette();
+  // The system palette keeps the slots a realised palette took until it is
+  // unrealised: the program's palette starts without them, as at the
+  // program's start, not with those an earlier test gave it.
+  host::UnrealizeObject(GetPalette());
   SetProgramPalette(GetPalette());
   host::UpdateWindow(record_->window);
   struct Case {
@@ -254,6 +259,7 @@ TEST_F(ChildWindowsTest, ARealisedPaletteThatChangedColoursFreesTheColourBrushes
     EXPECT_EQ(freed, expectFreed) << c.message << " " << c.paintFirst;
     EXPECT_EQ(redraw, expectFreed) << c.message << " " << c.paintFirst;
   }
+  host::UnrealizeObject(GetPalette());
   SetProgramPalette(saved);
   host::SetDisplayBitsPixel(32);
 }

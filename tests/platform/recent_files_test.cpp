@@ -46,6 +46,7 @@ class RecentFilesTest : public ::testing::Test {
     ResetFrameWindowForTesting();
     host::ResetRegistryForTesting();
     ResetTextTablesForTesting();
+    ClearPreferencesRecord();  // the language chosen above
     if (oldHome_) {
       ::setenv("ORVANDEL_HOME", oldHome_->c_str(), 1);
     } else {

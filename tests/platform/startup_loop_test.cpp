@@ -42,7 +42,11 @@ class StartupLoop : public ::testing::Test {
   void SetUp() override {
     home_ = fs::temp_directory_path() / ("orvandel-loop-" + std::to_string(::getpid()));
     fs::create_directories(home_);
+    // The run's settings folder comes back at the end.
+    if (const char* home = std::getenv("ORVANDEL_HOME")) oldHome_ = home;
     ::setenv("ORVANDEL_HOME", home_.c_str(), 1);
+    // No key or button an earlier test left held.
+    host::ClearInputStateForTesting();
     host::UseVirtualClock();
     host::ResetMessageQueueForTesting();
     ResetStartupForTesting();
@@ -55,6 +59,11 @@ class StartupLoop : public ::testing::Test {
     SetPlayingSong(0);
     if (host::HWND frame = FrameWindow()) host::DestroyWindow(frame);
     ResetFrameWindowForTesting();
+    host::UseRealClock();
+    if (oldHome_.empty())
+      ::unsetenv("ORVANDEL_HOME");
+    else
+      ::setenv("ORVANDEL_HOME", oldHome_.c_str(), 1);
     fs::remove_all(home_);
   }
   // Runs the loop with a script that lets 200 ms pass and then ends.
@@ -77,6 +86,7 @@ class StartupLoop : public ::testing::Test {
     ASSERT_NE(CreateFrameWindow(), 0u);
   }
   fs::path home_;
+  std::string oldHome_;
 };
 
 TEST_F(StartupLoop, TheIdleHookDrainsTheRingUnlessADialogIsUp) {

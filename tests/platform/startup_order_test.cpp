@@ -157,6 +157,7 @@ TEST_F(StartupOrder, TheProgramKeyHookRunsTheKeyAsAKeyCommand) {
 }
 
 TEST_F(StartupOrder, QuitInTheMemoryAlertEndsTheStart) {
+  alerts.clear();  // counted from this test's start, also when it runs again
   SetAlertObserver(Answer);
   answer = 2;  // Quit
   EXPECT_FALSE(CheckMemoryAtStart(1000, 1000000));

@@ -11,6 +11,7 @@
 #include "host/gdi/bitmap.h"
 #include "host/kernel/profile.h"
 #include "host/user/paint.h"
+#include "platform/preferences.h"
 #include "platform/text_tables.h"
 #include "platform/upgrades_window.h"
 #include "tests/platform/window_test_support.h"
@@ -145,7 +146,13 @@ TEST_F(UpgradesTest, PagesShowTheirBitmapsAndTheGermanOnesInGerman) {
   for (int page = 0; page < kUpgradesPageCount; ++page) EXPECT_EQ(UpgradePageBitmap(page), 6000 + page);
   EXPECT_EQ(UpgradePageBitmap(kUpgradesOrderPage), 6010);
   EXPECT_EQ(UpgradePageBitmap(6), 0);
+  // No language chosen in the preferences: the country chooses it.  The
+  // country goes again with the test (win.ini lives for the whole run).
+  Preferences().SetLanguage(0);
   host::WriteProfileString("intl", "iCountry", "49");
+  struct CountryBack {
+    ~CountryBack() { host::WriteProfileString("intl", "iCountry", nullptr); }
+  } countryBack;
   InitLanguage();
   ASSERT_EQ(LanguageBase(), 300);
   for (int page = 0; page < kUpgradesPageCount; ++page) EXPECT_EQ(UpgradePageBitmap(page), 6100 + page);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "host/automation.h"
 #include "host/kernel/clock.h"
 #include "host/user/activation.h"
+#include "host/user/input.h"
 #include "host/user/message_queue.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
@@ -38,10 +40,14 @@ class WindowFixture : public EventSongFixture {
   void SetUp() override {
     home_ = std::filesystem::temp_directory_path() / ("orvandel-windows-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home_);
+    if (const char* home = std::getenv("ORVANDEL_HOME")) oldHome_ = home;
     ::setenv("ORVANDEL_HOME", home_.c_str(), 1);
     EventSongFixture::SetUp();
     host::ResetMessageQueueForTesting();
     host::automation::Reset();
+    // No key or button an earlier test left held (a Shift still down makes
+    // every typed letter a capital).
+    host::ClearInputStateForTesting();
     ResetStartupForTesting();
     ResetMainLoopForTesting();
     ResetFrameWindowForTesting();
@@ -83,6 +89,11 @@ class WindowFixture : public EventSongFixture {
     Port().window = 0;
     EventSongFixture::TearDown();
     std::filesystem::remove_all(home_);
+    // The folder is gone: the tests after this one get the run's back.
+    if (oldHome_.empty())
+      ::unsetenv("ORVANDEL_HOME");
+    else
+      ::setenv("ORVANDEL_HOME", oldHome_.c_str(), 1);
   }
 
   // A plain MDI child (or, with the flags, another kind) with its client
@@ -101,6 +112,7 @@ class WindowFixture : public EventSongFixture {
   }
 
   std::filesystem::path home_;
+  std::string oldHome_;
   Document document_;
 };
 

@@ -113,6 +113,9 @@ class TextObjectEditTest : public ScoreWindowFixture {
     SequenceRef(GetSeqPtr(root)).SetLength(4 * kOneBar);
     Seen() = EditRun{};
     ResetTextObjectEditForTesting();
+    // The Text menu's checked size and face start from none: a face an
+    // earlier test chose would make the face menu take it off again.
+    CurrentTextMenuValues() = TextMenuValues{};
     ScoreScale().ppi = 72;
     ScoreScale().sizePercent = 100;
   }
@@ -120,6 +123,7 @@ class TextObjectEditTest : public ScoreWindowFixture {
     CloseTextEditBox();
     ResetTextObjectEditForTesting();
     score::ResetScoreTextEditForTesting();
+    CurrentTextMenuValues() = TextMenuValues{};
     CurrentTool() = 0;
   }
   // A sequence on track 1 of the root folder with the cells (a text first,

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_commands.h"
+#include "engine/midi_ports.h"
+#include "engine/midi_timer.h"
 #include "engine/transport_operations.h"
 #include "host/mem/bytes.h"
 #include "platform/preferences.h"
@@ -72,6 +75,13 @@ class SongFileFixture : public EventSongFixture {
     ResetDocumentsForTesting();
     ClearOpenSongs();
     Preferences().SetSharedOptions(0);
+    // Opening a song opened the MIDI ports and started the engine timer, as
+    // the program does: both end with the test, or the next test's locates
+    // wait for an engine that plays nothing of its song.
+    if (MidiPortsOpen()) CloseMidiPorts();
+    StopMidiTimer();
+    // Commands the stopped engine never ran go with it.
+    ResetEngineCommands();
     EventSongFixture::TearDown();
     if (savedHome_) {
       ::setenv("ORVANDEL_HOME", savedHome_->c_str(), 1);

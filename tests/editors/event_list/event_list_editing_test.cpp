@@ -54,6 +54,9 @@ class EventListEditTest : public PlaybackFixture {
     PlaySelectedEvent(0, 0);
     SetCurrentEditorWindow(0);
     window_.reset();
+    // The default events learnt from the edits are the program's: gone
+    // with the test, so the next editor inserts the start defaults.
+    ResetDefaultEvents();
     PlaybackFixture::TearDown();
   }
   // The channel messages port 1 sent, without their times.

@@ -58,6 +58,8 @@ class ListCommandsTest : public EventSongFixture {
     CurrentTool() = kToolPointer;
     SetCurrentEditorWindow(0);
     window_.reset();
+    ResetDefaultEvents();  // what the edits taught them
+    ResetEventListEditingForTesting();
     EventSongFixture::TearDown();
   }
   void Show(int32_t sequence, uint16_t type, uint8_t view2 = 0, uint8_t view3 = 0) {

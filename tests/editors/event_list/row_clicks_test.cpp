@@ -55,6 +55,8 @@ class RowClicksTest : public EventSongFixture {
     Input().clickCount = 0;
     SetCurrentEditorWindow(0);
     window_.reset();
+    ResetDefaultEvents();  // what the edits taught them
+    ResetEventListEditingForTesting();
     EventSongFixture::TearDown();
   }
   int32_t seq_ = -1;

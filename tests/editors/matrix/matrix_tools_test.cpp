@@ -13,6 +13,7 @@
 #include "editors/arrange/drag_outlines.h"
 #include "editors/common/toolbox.h"
 #include "editors/common/zoom.h"
+#include "editors/event_list/default_events.h"
 #include "editors/event_list/event_list_editing.h"
 #include "editors/matrix/matrix_clicks.h"
 #include "editors/matrix/matrix_note_drag.h"
@@ -120,6 +121,9 @@ class MatrixToolsTest : public MatrixWindowFixture {
   void SetUp() override {
     MatrixWindowFixture::SetUp();
     ResetUndoForTesting();
+    // The pencil inserts the default note: the start one, not one an
+    // earlier edit taught.
+    ResetDefaultEvents();
     Preferences().SetUndoUnasked(true);
     MatrixRequests() = MatrixToolRequests{};
     PlayedPitches().clear();

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_commands.h"
+#include "engine/midi_ports.h"
+#include "engine/midi_timer.h"
 #include "engine/transport_operations.h"
 #include "engine/windows/track_mixer_window.h"
 #include "engine/windows/transport_drawing.h"
@@ -43,6 +46,13 @@ class ProgramWindowFixture : public WindowFixture {
     CloseWindows();
     host::automation::RunUntilIdle();
     ResetWindowState();
+    // A window that played a note opened the MIDI ports and started the
+    // engine timer: both end with the test, or the next test's locates wait
+    // for an engine that plays nothing of its song.
+    if (MidiPortsOpen()) CloseMidiPorts();
+    StopMidiTimer();
+    // Commands the stopped engine never ran go with it.
+    ResetEngineCommands();
     WindowFixture::TearDown();
     // Nothing the windows left queued reaches the tests after these.
     host::ResetMessageQueueForTesting();
