@@ -99,7 +99,7 @@ class StaffClicksTest : public NotationFixture {
     g_staffHeld = false;
     g_staffPlaying = false;
     ResetStaffClicksForTesting();
-    metrics_ = ScoreScale().metrics;
+    scale_ = ScoreScale();
     StaffClickServices& s = StaffClicks();
     s.openEventList = [](int32_t) { Call("event list"); };
     s.openSequence = [](EditorWindowPtr, int32_t) { Call("open"); };
@@ -124,7 +124,9 @@ class StaffClicksTest : public NotationFixture {
   }
   void TearDown() override {
     ResetStaffClicksForTesting();
-    ScoreScale().metrics = metrics_;
+    // The whole scale state: the metrics with the inputs they were made
+    // for, so that the next staff size set is not taken as already made.
+    ScoreScale() = scale_;
     Input().modifiers = 0;
     Input().clickCount = 0;
     CurrentTool() = 0;
@@ -139,7 +141,7 @@ class StaffClicksTest : public NotationFixture {
   // it and the fixture puts the metrics back.
   static void SetStaffPixelSpace(int pixels) { ScoreScale().metrics.pixelSpace = pixels; }
   std::vector<std::string> calls_;
-  StaffMetrics metrics_;
+  ScoreScaleState scale_;
 };
 
 TEST_F(StaffClicksTest, ASpacingChangeReachesTheStyleAndEverySequenceUsingIt) {
