@@ -60,10 +60,33 @@ std::string Number(double value) {
   return s;
 }
 
-// Eight pixels as a byte of the one-bit image; `other` gains a bit when one
-// of them is neither black nor white.  Black reads 1 and white 0x1000000
-// less its top bit: anything else leaves a bit.
-inline uint8_t PackByte(const uint32_t* pixels, int count, uint32_t* other, uint32_t* tops) {
+// Four pixels at once (a value of the compiler's vector extension, loaded
+// through memcpy, so no alignment is needed).
+using Pixels4 = uint32_t __attribute__((vector_size(16)));
+
+inline Pixels4 Load4(const uint32_t* pixels) {
+  Pixels4 v;
+  std::memcpy(&v, pixels, sizeof v);
+  return v;
+}
+
+// Eight pixels as a byte of the one-bit image, the first in the top bit;
+// `other` gains a bit when one of them is neither black nor white, `tops`
+// the pixels' top bytes.  Black reads 1 and white 0x1000000 less its top
+// bit: anything else leaves a bit in `other`.
+inline uint8_t PackByte(const uint32_t* pixels, Pixels4* other, Pixels4* tops) {
+  const Pixels4 a = Load4(pixels), b = Load4(pixels + 4);
+  *tops |= a | b;
+  const Pixels4 ra = a & kRgb, rb = b & kRgb;
+  *other |= ((ra + 1) & 0x00FFFFFE) | ((rb + 1) & 0x00FFFFFE);
+  const Pixels4 high = {0x80, 0x40, 0x20, 0x10}, low = {0x08, 0x04, 0x02, 0x01};
+  // A white pixel's top colour bit, made a mask of the pixel's bit.
+  const Pixels4 bits = ((0 - ((ra >> 23) & 1)) & high) | ((0 - ((rb >> 23) & 1)) & low);
+  return static_cast<uint8_t>(bits[0] | bits[1] | bits[2] | bits[3]);
+}
+
+// The same for the last `count` (less than eight) pixels of a row.
+inline uint8_t PackTail(const uint32_t* pixels, int count, uint32_t* other, uint32_t* tops) {
   uint32_t byte = 0;
   for (int i = 0; i < count; ++i) {
     *tops |= pixels[i];
@@ -84,24 +107,29 @@ bool PackBlackAndWhite(const Surface& page, uint8_t* out, bool* topBytes) {
   for (int y = 0; y < page.height; ++y) {
     const uint32_t* row = page.Row(y);
     uint8_t* bytes = out + rowBytes * static_cast<size_t>(y);
-    uint32_t other = 0, tops = 0;
+    Pixels4 other = {0, 0, 0, 0}, tops = {0, 0, 0, 0};
     int x = 0;
     for (; x + 32 <= width; x += 32) {
-      uint32_t all = 0xFFFFFFFF, any = 0;
-      for (int i = 0; i < 32; ++i) {
-        all &= row[x + i];
-        any |= row[x + i];
+      const uint32_t* p = row + x;
+      Pixels4 all = Load4(p), any = all;
+      for (int i = 4; i < 32; i += 4) {
+        const Pixels4 v = Load4(p + i);
+        all &= v;
+        any |= v;
       }
-      tops |= any;
-      if ((all & kRgb) == kRgb) {
+      const uint32_t paper = all[0] & all[1] & all[2] & all[3];
+      if ((paper & kRgb) == kRgb) {
+        tops |= any;
         std::memset(bytes + x / 8, 0xFF, 4);
         continue;
       }
-      for (int i = 0; i < 32; i += 8) bytes[(x + i) / 8] = PackByte(row + x + i, 8, &other, &tops);
+      for (int i = 0; i < 32; i += 8) bytes[(x + i) / 8] = PackByte(p + i, &other, &tops);
     }
-    for (; x < width; x += 8) bytes[x / 8] = PackByte(row + x, std::min(8, width - x), &other, &tops);
-    if (tops & ~kRgb) *topBytes = true;
-    if (other) return false;
+    for (; x + 8 <= width; x += 8) bytes[x / 8] = PackByte(row + x, &other, &tops);
+    uint32_t otherTail = 0, topsTail = 0;
+    if (x < width) bytes[x / 8] = PackTail(row + x, width - x, &otherTail, &topsTail);
+    if (((tops[0] | tops[1] | tops[2] | tops[3] | topsTail) & ~kRgb) != 0) *topBytes = true;
+    if ((other[0] | other[1] | other[2] | other[3] | otherTail) != 0) return false;
   }
   return true;
 }
@@ -290,20 +318,17 @@ bool PdfWriter::WhitenLastPage(Surface* page) const {
   for (int y = 0; y < page->height; ++y) {
     const uint8_t* bytes = image_.data() + rowBytes * static_cast<size_t>(y);
     uint32_t* row = page->Row(y);
-    size_t b = 0;
-    for (; b < rowBytes; ++b) {
+    for (size_t b = 0; b < rowBytes; b += 8) {
       // Paper eight bytes at a time.
-      if (b % 8 == 0 && b + 8 <= rowBytes) {
-        uint64_t eight;
-        std::memcpy(&eight, bytes + b, sizeof eight);
-        if (eight == ~uint64_t{0}) {
-          b += 7;
-          continue;
-        }
+      const size_t n = std::min<size_t>(8, rowBytes - b);
+      uint64_t eight = ~uint64_t{0};
+      std::memcpy(&eight, bytes + b, n);
+      if (eight == ~uint64_t{0}) continue;
+      for (size_t k = b; k < b + n; ++k) {
+        if (bytes[k] == 0xFF) continue;
+        const int x = static_cast<int>(k * 8);
+        FillPixels(row + x, static_cast<size_t>(std::min(8, width - x)), 0x00FFFFFF);
       }
-      if (bytes[b] == 0xFF) continue;
-      const int x = static_cast<int>(b * 8);
-      FillPixels(row + x, static_cast<size_t>(std::min(8, width - x)), 0x00FFFFFF);
     }
   }
   return true;
