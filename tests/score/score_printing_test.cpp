@@ -223,6 +223,31 @@ TEST_F(ScorePrintingTest, ATwoPageSongPrintsBothPagesFromThePrepareLayout) {
   }
 }
 
+// A job started straight after another, no refresh having reached the
+// window in between (the first job's relayout of the window still asked),
+// prints its staves as the first did.
+TEST_F(ScorePrintingTest, ASecondJobStraightAfterTheFirstPrintsItsStavesToo) {
+  StartPrintJob(Record("Virtual Printer"));
+  EXPECT_TRUE(ScoreWindowRef(window->address()).RefreshFlags() & kRefreshLayout) << "the window's relayout waits";
+  StartPrintJob(Record("Virtual Printer"));
+  const auto docs = host::PrintedDocuments();
+  ASSERT_EQ(docs.size(), 2u);
+  const std::vector<PagePlaces> places = Places();
+  ASSERT_EQ(places.size(), 2u);
+  const int space = CurrentStaffMetrics().pixelSpace;
+  ASSERT_GT(space, 2);
+  for (size_t job = 0; job < 2; ++job) {
+    ASSERT_EQ(docs[job].pages.size(), 2u) << "job " << job + 1;
+    for (size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE("job " + std::to_string(job + 1) + " page " + std::to_string(i + 1));
+      const PagePlaces& p = places[i];
+      ExpectStaffAt(*docs[job].pages[i], Px(p.lineX, 100) + 5, Px(p.lineEnd, 100) - 5, Px(p.staffY, 100), space);
+    }
+  }
+  EXPECT_EQ(EditorWindowRef(window->address()).ViewFlags(), linearFlags_);
+  EXPECT_TRUE(ScoreWindowRef(window->address()).RefreshFlags() & kRefreshLayout) << "relayout asked again";
+}
+
 TEST_F(ScorePrintingTest, APageRangeLaysOutUpToItsLastPageAndTheViewComesBack) {
   StartPrintJob(Record("Virtual Printer", 0x02, 1, 1));
   EXPECT_EQ(ScorePrintLogged().calls, (std::vector<int>{-1, 1}));
@@ -286,8 +311,6 @@ TEST_F(ScorePrintingTest, APdfPageReadAt150DpiIsThePageDrawnAt150Dpi) {
   const fs::path target = folder_ / "half.pdf";
   Answer("choose-file \"" + target.string() + "\"\n");
   StartPrintJob(Record("PDF File"));
-  // The window as its relayout after the job leaves it.
-  ScoreWindowRef(window->address()).SetRefreshFlags(0);
   StartPrintJob(Record("Virtual Printer"));
   const auto docs = host::PrintedDocuments();
   ASSERT_EQ(docs.size(), 2u);
