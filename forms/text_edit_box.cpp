@@ -105,7 +105,7 @@ std::string ShownText(const char* buffer, int length) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   for (char& c : text)
     if (static_cast<unsigned char>(c) == kHardSpace) c = ' ';
-  if (text.empty()) text = " ";
+  if (text.empty()) text.assign(1, ' ');
   return text;
 }
 

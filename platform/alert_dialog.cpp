@@ -175,13 +175,29 @@ host::LRESULT AlertDialogProc(host::HWND dialog, host::UINT message, host::WPARA
   }
 }
 
-// The alert as listeners of the window layer are told it.
+// The alert as listeners of the window layer are told it:
+// "[icon|title][line|line][button|button]".  Built by appending each piece
+// to the one string (gcc 12 at -O3 reports a bogus overlap in the memcpy of
+// a literal put in front of a temporary string).
 std::string EventText(const AlertContent& content) {
-  std::string text = "[" + std::string(1, content.icon) + (content.title.empty() ? "" : "|" + content.title) + "][";
-  for (size_t i = 0; i < content.lines.size(); ++i) text += (i ? "|" : "") + content.lines[i];
+  std::string text = "[";
+  text += content.icon;
+  if (!content.title.empty()) {
+    text += '|';
+    text += content.title;
+  }
   text += "][";
-  for (size_t i = 0; i < content.buttons.size(); ++i) text += (i ? "|" : "") + content.buttons[i];
-  return text + "]";
+  for (size_t i = 0; i < content.lines.size(); ++i) {
+    if (i) text += '|';
+    text += content.lines[i];
+  }
+  text += "][";
+  for (size_t i = 0; i < content.buttons.size(); ++i) {
+    if (i) text += '|';
+    text += content.buttons[i];
+  }
+  text += ']';
+  return text;
 }
 
 }  // namespace

@@ -558,7 +558,8 @@ std::string MakeUniqueTitle(const char* text) {
   if (base.size() > kWindowTitleMax) base.resize(kWindowTitleMax);
   std::string candidate = base;
   for (int n = 1; IsTitleInWindowMenu(candidate.c_str()) && n < 10000; ++n) {
-    std::string suffix = ":" + std::to_string(n);
+    std::string suffix = ":";
+    suffix += std::to_string(n);
     std::string stem = base.substr(0, std::min(base.size(), kWindowTitleMax - suffix.size()));
     candidate = stem + suffix;
   }

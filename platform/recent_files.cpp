@@ -144,8 +144,15 @@ void AddRecentFile(const std::string& path) {
 }
 
 std::string RecentMenuText(int position, const std::string& path) {
-  std::string text = "&" + std::to_string(position + 1) + " " + path;
-  if (text.size() > kLongestMenuPath) text = "&" + std::to_string(position + 1) + " " + FileNameOf(path);
+  std::string text = "&";
+  text += std::to_string(position + 1);
+  text += ' ';
+  const size_t prefix = text.size();
+  text += path;
+  if (text.size() > kLongestMenuPath) {
+    text.resize(prefix);
+    text += FileNameOf(path);
+  }
   return text;
 }
 

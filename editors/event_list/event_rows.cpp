@@ -302,7 +302,7 @@ RowCell DrawLaunchName(Ptr32 event, int column) {
     return c;
   }
   std::string name = SeqName(header);
-  if (name.empty()) name = " ";
+  if (name.empty()) name.assign(1, ' ');
   name[0] = (CellData(event) & 1) ? '*' : ' ';
   c.text = Fixed(name.c_str(), kLaunchNameCells);
   SequenceRef seq(header);

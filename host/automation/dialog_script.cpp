@@ -27,7 +27,11 @@ HWND TargetDialog(HWND window, std::string* why) {
   HWND dialog = 0;
   if (window) {
     dialog = IsDialogWindow(window) ? window : wm::DialogOfControl(window);
-    if (!dialog) *why = "\"" + WindowText(window) + "\" is no dialog";
+    if (!dialog) {
+      *why = '"';
+      *why += WindowText(window);
+      *why += "\" is no dialog";
+    }
   } else {
     dialog = ActiveDialog();
     if (!dialog) *why = "no dialog is shown";

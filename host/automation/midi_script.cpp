@@ -181,7 +181,10 @@ bool ParseExpected(const std::string& text, Expected* e) {
 std::string Describe(const CapturedMidi& c, int64_t origin) {
   std::string line = FormatMillis(c.micros - origin) + ":";
   if (c.kind == CapturedMidi::Kind::Reset) return line + " reset";
-  for (BYTE b : c.bytes) line += " " + Hex(b);
+  for (BYTE b : c.bytes) {
+    line += ' ';
+    line += Hex(b);
+  }
   return line;
 }
 

@@ -16,7 +16,12 @@ std::set<HWND>& LoggedDialogs() {
   return dialogs;
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) {
+  std::string text = "\"";
+  text += s;
+  text += '"';
+  return text;
+}
 
 void LogDialog(HWND dialog) {
   auto st = wm::DialogOf(dialog);

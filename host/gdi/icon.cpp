@@ -157,9 +157,15 @@ HICON LoadGroup(HINSTANCE instance, const char* name, bool icon);
 // Resource icons and cursors are shared: each is made once.
 HICON LoadFromResources(HINSTANCE instance, const char* name, bool icon) {
   static std::map<std::string, HICON> cache;
-  std::string key = std::string(icon ? "i" : "c") + std::to_string(instance) + ":" +
-                    (IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<uintptr_t>(name))
-                                          : std::string(name ? name : ""));
+  std::string key = icon ? "i" : "c";
+  key += std::to_string(instance);
+  key += ':';
+  if (IS_INTRESOURCE(name)) {
+    key += '#';
+    key += std::to_string(reinterpret_cast<uintptr_t>(name));
+  } else if (name) {
+    key += name;
+  }
   {
     GdiLock lock(GdiMutex());
     auto it = cache.find(key);

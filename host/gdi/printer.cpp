@@ -30,7 +30,8 @@ struct PrintJob {
   PrintedDocument doc;
   std::shared_ptr<Surface> page;
   // The surface of the last page written into a file: the next page's,
-  // made white again, unless someone else still holds it.
+  // made white again where the file's image shows ink, unless someone else
+  // still holds it.
   std::shared_ptr<Surface> spare;
   // PDF File: the target, the temporary file beside it and its writer.
   std::string target;
@@ -346,7 +347,10 @@ int StartPage(HDC hdc) {
   GetPrinterGeometry(job, &g);
   std::shared_ptr<Surface> spare = std::move(job.spare);
   if (spare && spare.use_count() == 1 && spare->width == g.pageWidth && spare->height == g.pageHeight) {
-    FillPixels(spare->pixels.data(), spare->pixels.size(), 0x00FFFFFF);
+    // Nothing drew on it since its page went into the file, whose image
+    // tells where its ink is.
+    if (!job.pdf || !job.pdf->WhitenLastPage(spare.get()))
+      FillPixels(spare->pixels.data(), spare->pixels.size(), 0x00FFFFFF);
     job.page = std::move(spare);
   } else {
     job.page = std::make_shared<Surface>(g.pageWidth, g.pageHeight, 0x00FFFFFF);

@@ -136,7 +136,7 @@ IniDocument::IniDocument(NameEquals sectionEquals, NameEquals keyEquals)
 
 void IniDocument::Parse(std::string_view text) {
   lines_.clear();
-  lineEnd_ = "\n";
+  lineEnd_ = '\n';
   size_t firstBreak = text.find('\n');
   if (firstBreak != std::string_view::npos && firstBreak > 0 && text[firstBreak - 1] == '\r') lineEnd_ = "\r\n";
   size_t start = 0;
@@ -144,15 +144,14 @@ void IniDocument::Parse(std::string_view text) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view raw = text.substr(start, end - start);
-    Line line;
-    if (end < text.size()) line.end = "\n";
+    std::string_view ending = end < text.size() ? "\n" : "";
     if (!raw.empty() && raw.back() == '\r') {
       raw.remove_suffix(1);
-      line.end = "\r\n";
+      ending = "\r\n";
     }
     start = end + 1;
 
-    line.text = std::string(raw);
+    Line line{.kind = Kind::Other, .text = std::string(raw), .name = {}, .value = {}, .end = std::string(ending)};
     std::string_view trimmed = Trim(raw);
     if (!trimmed.empty() && trimmed.front() == '[') {
       size_t close = trimmed.find(']');
@@ -396,7 +395,7 @@ DWORD WriteFileAtomically(const std::string& requested, std::string_view text) {
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (folder.empty()) folder = "/";
+  if (folder.empty()) folder = '/';
   std::string temp = folder + "/." + base + ".XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return ErrorFromErrno(errno);

@@ -39,7 +39,11 @@ struct Entry {
 // The part of an index key for a type or a name: its number, or its name
 // in upper case (names match without regard to case).
 std::string KeyPart(ResName r) {
-  if (r.isId()) return "#" + std::to_string(r.id());
+  if (r.isId()) {
+    std::string part = "#";
+    part += std::to_string(r.id());
+    return part;
+  }
   std::string part = "$";
   for (char c : r.name()) part += static_cast<char>(ToUpper1252(static_cast<unsigned char>(c)));
   return part;

@@ -46,7 +46,10 @@ void RebuildEntries(HWND client) {
     MdiMenuEntry e;
     e.id = st->firstId + static_cast<UINT>(i);
     e.child = st->children[i];
-    e.text = "&" + std::to_string(i + 1) + " " + WindowText(e.child);
+    e.text = '&';
+    e.text += std::to_string(i + 1);
+    e.text += ' ';
+    e.text += WindowText(e.child);
     e.checked = e.child == st->active;
     st->entries.push_back(e);
   }

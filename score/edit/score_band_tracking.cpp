@@ -69,6 +69,21 @@ void Hide() {
   g_tracked.shown = false;
 }
 
+// The distinct edges of up to two rectangles along one axis, in order.
+struct Edges {
+  int at[4] = {};
+  int count = 0;
+  int operator[](int i) const { return at[i]; }
+  void Add(int v) {
+    int i = 0;
+    while (i < count && at[i] < v) ++i;
+    if ((i < count && at[i] == v) || count == 4) return;
+    for (int k = count; k > i; --k) at[k] = at[k - 1];
+    at[i] = v;
+    ++count;
+  }
+};
+
 }  // namespace
 
 int InvertChangedStrips(host::HDC dc, const host::RECT& before, const host::RECT& after) {
@@ -76,19 +91,15 @@ int InvertChangedStrips(host::HDC dc, const host::RECT& before, const host::RECT
   int inverted = 0;
   // The edges of both rectangles cut the plane into at most 3 x 3 cells;
   // each cell lies wholly inside or outside each rectangle.
-  int xs[4], ys[4];
-  int nx = 0, ny = 0;
+  Edges xs, ys;
   for (const host::RECT* r : {&before, &after}) {
     if (Empty(*r)) continue;
-    xs[nx++] = r->left;
-    xs[nx++] = r->right;
-    ys[ny++] = r->top;
-    ys[ny++] = r->bottom;
+    xs.Add(r->left);
+    xs.Add(r->right);
+    ys.Add(r->top);
+    ys.Add(r->bottom);
   }
-  std::sort(xs, xs + nx);
-  std::sort(ys, ys + ny);
-  nx = static_cast<int>(std::unique(xs, xs + nx) - xs);
-  ny = static_cast<int>(std::unique(ys, ys + ny) - ys);
+  const int nx = xs.count, ny = ys.count;
   for (int j = 0; j + 1 < ny; ++j) {
     // Neighbouring cells of a row to invert are joined into one strip.
     int runStart = -1;

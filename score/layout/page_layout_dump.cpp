@@ -68,10 +68,22 @@ std::string DumpPageLayout(Handle layout, int32_t origin, bool columns) {
         ColumnRef c(begin + at);
         at += kColumnSize;
         ++count;
-        cols += " " + std::to_string(c.Width()) + "@" + DumpPos(c.Position(), origin) + ":" + std::to_string(c.X());
+        cols += ' ';
+        cols += std::to_string(c.Width());
+        cols += '@';
+        cols += DumpPos(c.Position(), origin);
+        cols += ':';
+        cols += std::to_string(c.X());
         if (c.Position() == kColumnTerminatorPosition) break;
       }
-      out += columns ? "  columns" + cols + "\n" : "  columns " + std::to_string(count) + "\n";
+      out += "  columns";
+      if (columns) {
+        out += cols;
+      } else {
+        out += ' ';
+        out += std::to_string(count);
+      }
+      out += '\n';
     } else if (tag == kLayoutEndTag && fits(LayoutEndCellRef::kSize)) {
       out += "end " + DumpPos(LayoutEndCellRef(a).Position(), origin) + "\n";
       return out;

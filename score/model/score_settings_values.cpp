@@ -23,7 +23,8 @@ std::string DistanceText(int32_t value, bool inches) {
   std::string text = std::to_string(whole);
   std::string decimals;
   if (hundredths != 0) {
-    decimals = "," + std::to_string(hundredths / 10);
+    decimals = ',';
+    decimals += std::to_string(hundredths / 10);
     if (hundredths % 10 != 0) decimals += std::to_string(hundredths % 10);
   }
   text += decimals;

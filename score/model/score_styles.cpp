@@ -254,7 +254,8 @@ std::string MakeNameUnique(const std::string& name, size_t length) {
     if (StyleNameBase(other, &n) == base) highest = std::max(highest, n);
   }
   if (!taken) return name.substr(0, length);
-  std::string tail = "." + std::to_string(highest + 1);
+  std::string tail = ".";
+  tail += std::to_string(highest + 1);
   if (tail.size() >= length) return name.substr(0, length);
   return base.substr(0, length - tail.size()) + tail;
 }

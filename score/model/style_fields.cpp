@@ -40,7 +40,8 @@ std::string StyleNameShown(int32_t number) {
 std::string HalfStepsText(int32_t value) {
   const int64_t v = value;
   const int64_t magnitude = v < 0 ? -v : v;
-  std::string text = (v < 0 ? "-" : "") + std::to_string(magnitude / 2);
+  std::string text = v < 0 ? "-" : "";
+  text += std::to_string(magnitude / 2);
   if (magnitude % 2) text += ".5";
   return text;
 }

@@ -102,7 +102,11 @@ void PrintScoreWindowPage(EditorWindowPtr window, host::HDC, PageRequest& reques
     {
       const ScorePrintingScope printing;
       PrepareScoreWindow(window, false);
-      BuildPageLayout(window, kScorePrintAnyHeight, kScorePrintEveryPosition, std::max<int>(request.lastPage, 1));
+      // The pages are drawn from this layout: a relayout the window still
+      // asks for (the last job's, when no refresh reached the window since)
+      // is served by it, and would otherwise keep every page blank.
+      if (BuildPageLayout(window, kScorePrintAnyHeight, kScorePrintEveryPosition, std::max<int>(request.lastPage, 1)))
+        ScoreWindowRef(window).SetRefreshFlags(ScoreWindowRef(window).RefreshFlags() & ~kRefreshLayout);
     }
     RestoreWalkContext(savedWalk);
     return;

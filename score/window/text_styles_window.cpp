@@ -253,7 +253,12 @@ TextStylesLayout CurrentLayout() {
 
 std::string TextStyleFontText(int32_t style) {
   const TextStyleRef s = GetTextStyle(style);
-  if (!FontInstalled(s)) return "(" + s.FontName() + ")";
+  if (!FontInstalled(s)) {
+    std::string text = "(";
+    text += s.FontName();
+    text += ')';
+    return text;
+  }
   return GetMarkedFontName(s.FontIndex());
 }
 

@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using orvandel::testing_support::ProgramRun;
+using orvandel::testing_support::SingleQuoted;
 using orvandel::testing_support::SongFileAtBar;
 using orvandel::testing_support::WriteFileBytes;
 
@@ -35,7 +36,7 @@ class FileNamesRunTest : public orvandel::testing_support::ScriptedRunTest {
   // Runs a script that expects the song of bar 7 to be open, with `path`
   // on the command line (in single quotes: none may be in it).
   ProgramRun OpenAtBar7(const fs::path& path) {
-    return RunScript("wait 300\ntransport expect-bar 7\n", "'" + path.string() + "'");
+    return RunScript("wait 300\ntransport expect-bar 7\n", SingleQuoted(path));
   }
 };
 
@@ -83,7 +84,7 @@ TEST_F(FileNamesRunTest, ALongPathIsKeptWhole) {
   fs::path deep = folder / std::string(100, 'g') / std::string(100, 'h') / "Tune.ZSG";
   fs::create_directories(deep.parent_path());
   WriteFileBytes(deep, SongFileAtBar(7));
-  run = RunScript("wait 300\nkey enter\nwait 100\n", "'" + deep.string() + "'");
+  run = RunScript("wait 300\nkey enter\nwait 100\n", SingleQuoted(deep));
   EXPECT_NE(run.output.find("alert [1][The filename or extension is too long.|Result Code = 206][Ok]"),
             std::string::npos)
       << run.output;
@@ -133,7 +134,7 @@ TEST_F(FileNamesRunTest, TheCopyQuestionsNewDocumentShowsNoCode) {
   WriteFileBytes(dir_ / "Locked.ZSG", SongFileAtBar(7));
   ASSERT_EQ(::chmod((dir_ / "Locked.ZSG").c_str(), 0444), 0);
   ProgramRun run = RunScript("wait 300\npress \"New Document\"\nwait 300\ntransport expect-bar 1\n",
-                             "'" + (dir_ / "Locked.ZSG").string() + "'");
+                             SingleQuoted(dir_ / "Locked.ZSG"));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("Open a copy of the Document"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("Result Code"), std::string::npos) << run.output;

@@ -14,6 +14,15 @@
 
 namespace orvandel::testing_support {
 
+// `path` in single quotes: one word of the program's command line (no
+// single quote may be in it).
+inline std::string SingleQuoted(const std::filesystem::path& path) {
+  std::string word = "'";
+  word += path.string();
+  word += '\'';
+  return word;
+}
+
 struct ProgramRun {
   int exitCode = -1;
   std::string output;  // standard output and standard error

@@ -24,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using orvandel::testing_support::ProgramRun;
+using orvandel::testing_support::SingleQuoted;
 
 class ProgramTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
@@ -99,7 +100,7 @@ TEST_F(ProgramTest, ASecondStartHandsItsPathToTheFirstAndEnds) {
 // windows are up; a quit signal still ends the program while it waits.
 TEST_F(ProgramTest, ASignalEndsTheProgramWhileAnAlertWaits) {
   fs::path out = dir_ / "alert.txt";
-  pid_t pid = StartInBackground(out, "'" + (dir_ / "Missing.ZSG").string() + "'");
+  pid_t pid = StartInBackground(out, SingleQuoted(dir_ / "Missing.ZSG"));
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(WaitForService()) << ReadAll(out);
   // The signal is sent once the alert is up, which the log printed as it

@@ -445,7 +445,10 @@ constexpr int kRestX = 900, kRestY = 720;
 
 std::string Words(std::initializer_list<int> numbers) {
   std::string out;
-  for (int n : numbers) out += " " + std::to_string(n);
+  for (int n : numbers) {
+    out += ' ';
+    out += std::to_string(n);
+  }
   return out;
 }
 

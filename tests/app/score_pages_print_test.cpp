@@ -1,7 +1,8 @@
 // End to end: a song long enough for two score pages, opened from a
 // Standard MIDI File, its score window printed by a script to the PDF File
 // printer (the Save dialog answered with choose-file); the PDF has two
-// pages, each showing staves of five evenly spaced lines.
+// pages, each showing staves of five evenly spaced lines, also when printed
+// a second time straight after the first.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -89,47 +90,86 @@ int Staves(const std::vector<int>& rows) {
   return staves;
 }
 
-class ScorePagesPrintTest : public orvandel::testing_support::ScriptedRunTest {
- protected:
-  ScorePagesPrintTest() : ScriptedRunTest("orvandel-score-pages") {}
-};
-
-TEST_F(ScorePagesPrintTest, ATwoPageSongPrintsTwoPagesOfStaves) {
-  const std::vector<uint8_t> source = QuarterNotesFile(kBars);
-  {
-    std::ofstream out(dir_ / "Long.MID", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
+// Two pages, each read back at 100 dpi showing staves.
+void ExpectTwoPagesOfStaves(const fs::path& pdf, const fs::path& folder) {
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(PdfPagesLine(pdf), "Pages:           2\n");
+  const std::string prefix = (folder / pdf.stem()).string();
+  const std::string command = "pdftoppm -r 100 -png '" + pdf.string() + "' '" + prefix + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  for (const char* page : {"-1.png", "-2.png"}) {
+    SCOPED_TRACE(prefix + page);
+    host::Surface surface;
+    ASSERT_TRUE(host::ReadSurfacePng(prefix + page, &surface));
+    EXPECT_GE(Staves(LongRows(surface)), 3) << "a page of staves";
   }
-  orvandel::testing_support::ProgramRun run = RunScript(
-      "wait 300\n"
-      "menu \"ORVANDEL \" \"File/Page Setup...\"\n"
-      "wait 200\n"
-      "expect-dialog \"Page Setup\"\n"
-      "pick 1139 \"PDF File\"\n"
-      "press \"OK\"\n"
-      "wait 200\n"
-      "menu \"ORVANDEL \" \"Windows/Open Score Editor\"\n"
-      "wait 300\n"
+}
+
+// The song and the PDF File printer chosen in Page Setup, the score window
+// opened.
+constexpr char kOpenScoreForPdf[] =
+    "wait 300\n"
+    "menu \"ORVANDEL \" \"File/Page Setup...\"\n"
+    "wait 200\n"
+    "expect-dialog \"Page Setup\"\n"
+    "pick 1139 \"PDF File\"\n"
+    "press \"OK\"\n"
+    "wait 200\n"
+    "menu \"ORVANDEL \" \"Windows/Open Score Editor\"\n"
+    "wait 300\n";
+
+// File > Print into the PDF file `name`.
+std::string PrintInto(const std::string& name) {
+  std::string text =
       "menu \"ORVANDEL \" \"File/Print\"\n"
       "wait 200\n"
       "expect-dialog \"Print\"\n"
       "press \"OK\"\n"
       "wait 200\n"
       "expect-dialog \"Save Print Output As\"\n"
-      "choose-file \"Pages.pdf\"\n"
-      "wait 500\n",
-      "Long.MID");
+      "choose-file \"";
+  text += name;
+  text += "\"\n";
+  return text;
+}
+
+class ScorePagesPrintTest : public orvandel::testing_support::ScriptedRunTest {
+ protected:
+  ScorePagesPrintTest() : ScriptedRunTest("orvandel-score-pages") {}
+  void WriteSong() {
+    const std::vector<uint8_t> source = QuarterNotesFile(kBars);
+    std::ofstream out(dir_ / "Long.MID", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
+  }
+};
+
+TEST_F(ScorePagesPrintTest, ATwoPageSongPrintsTwoPagesOfStaves) {
+  WriteSong();
+  std::string script = kOpenScoreForPdf;
+  script += PrintInto("Pages.pdf");
+  script += "wait 500\n";
+  orvandel::testing_support::ProgramRun run = RunScript(script, "Long.MID");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const fs::path pdf = dir_ / "Pages.pdf";
-  ASSERT_TRUE(fs::exists(pdf)) << run.output;
-  EXPECT_EQ(PdfPagesLine(pdf), "Pages:           2\n");
-  const std::string command = "pdftoppm -r 100 -png '" + pdf.string() + "' '" + (dir_ / "page").string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  for (const char* name : {"page-1.png", "page-2.png"}) {
-    SCOPED_TRACE(name);
-    host::Surface page;
-    ASSERT_TRUE(host::ReadSurfacePng((dir_ / name).string(), &page));
-    EXPECT_GE(Staves(LongRows(page)), 3) << "a page of staves";
+  ExpectTwoPagesOfStaves(dir_ / "Pages.pdf", dir_);
+}
+
+// Printed twice in a row, the second Print chosen as soon as the first
+// file is named: the second file has the same staves as the first.
+TEST_F(ScorePagesPrintTest, PrintedTwiceInARowBothFilesShowTheStaves) {
+  WriteSong();
+  std::string script = kOpenScoreForPdf;
+  script += PrintInto("First.pdf");
+  script += PrintInto("Second.pdf");
+  script += "wait 500\n";
+  orvandel::testing_support::ProgramRun run = RunScript(script, "Long.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  {
+    SCOPED_TRACE("first");
+    ExpectTwoPagesOfStaves(dir_ / "First.pdf", dir_);
+  }
+  {
+    SCOPED_TRACE("second");
+    ExpectTwoPagesOfStaves(dir_ / "Second.pdf", dir_);
   }
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/kernel/text_encoding.h"
+#include "program_run.h"
 #include "song_file_image.h"
 
 extern "C" char** environ;
@@ -150,7 +151,7 @@ TEST_F(SecondStartTest, HandOversKeepEveryNameWhole) {
   orvandel::testing_support::WriteFileBytes(dir_ / "quote.ZSG", song);
   for (const fs::path& file : files) {
     std::string output;
-    EXPECT_EQ(RunSecond("'" + file.string() + "'", &output), 0) << file << ": " << output;
+    EXPECT_EQ(RunSecond(orvandel::testing_support::SingleQuoted(file), &output), 0) << file << ": " << output;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(StopAndWait(pid), 0);
@@ -177,7 +178,7 @@ TEST_F(SecondStartTest, ASecondStartTouchesNoSettingsFile) {
   int answered = -1;
   for (int i = 0; i < 3 && answered != 0; ++i) {
     probe.clear();
-    answered = RunSecond("'" + (dir_ / "Probe.ZSG").string() + "'", &probe, "timeout -s KILL 20 ");
+    answered = RunSecond(orvandel::testing_support::SingleQuoted(dir_ / "Probe.ZSG"), &probe, "timeout -s KILL 20 ");
   }
   ASSERT_EQ(answered, 0) << probe;
   // The first start has written its settings: none of its temporary files
@@ -204,7 +205,7 @@ TEST_F(SecondStartTest, ASecondStartTouchesNoSettingsFile) {
   std::set<std::string> before;
   for (const auto& e : fs::directory_iterator(dir_ / "home")) before.insert(e.path().filename().string());
   std::string output;
-  int code = RunSecond("'" + (dir_ / "Missing.ZSG").string() + "'", &output, "timeout -s KILL 10 ");
+  int code = RunSecond(orvandel::testing_support::SingleQuoted(dir_ / "Missing.ZSG"), &output, "timeout -s KILL 10 ");
   // The file comes back, and whoever reads the pipe reads its end.
   fs::rename(dir_ / "win.ini.kept", ini, ec);
   ::close(holder);

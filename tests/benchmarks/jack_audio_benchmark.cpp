@@ -354,7 +354,10 @@ std::string AudioBenchThreadSchedules() {
   for (const auto& [key, n] : counts) {
     if (!out.empty()) out += ", ";
     out += std::to_string(n) + " " + AudioBenchPolicyName(key.first);
-    if (key.first == SCHED_FIFO || key.first == SCHED_RR) out += " " + std::to_string(key.second);
+    if (key.first == SCHED_FIFO || key.first == SCHED_RR) {
+      out += ' ';
+      out += std::to_string(key.second);
+    }
   }
   return out;
 }

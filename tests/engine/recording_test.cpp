@@ -7,6 +7,7 @@
 // selection.
 #include "engine/recording.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -803,8 +804,7 @@ TEST_F(RecordingTest, ThruOffNowEndsHeldThruNotes) {
   for (const testing::PortMessage& m : Log(1)) {
     if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) != 0xF0) offs.push_back(m.bytes);
   }
-  std::sort(offs.begin(), offs.end());
-  EXPECT_EQ(offs, (std::vector<Bytes>{{0x80, 60, 0}, {0x80, 64, 0}}));
+  EXPECT_THAT(offs, ::testing::UnorderedElementsAre(Bytes{0x80, 60, 0}, Bytes{0x80, 64, 0}));
   EXPECT_EQ(HeldNoteCount(), 0);
 }
 

@@ -77,7 +77,8 @@ TEST_F(FilesTest, CreationDispositions) {
   };
   int n = 0;
   for (const auto& c : cases) {
-    std::string name = "f" + std::to_string(n++);
+    std::string name = "f";
+    name += std::to_string(n++);
     if (c.exists) Write(name, "old");
     SetLastError(12345);
     HANDLE h = Open(name, GENERIC_READ | GENERIC_WRITE, 0, c.disposition);

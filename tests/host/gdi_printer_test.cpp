@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "host/gdi.h"
+#include "host/gdi/dc.h"
 #include "host/gdi/printer.h"
 #include "host/mem/bytes.h"
 #include "host/user/common_dialogs.h"
@@ -364,6 +366,179 @@ TEST_F(PrinterTest, APdfFileNamedByTheDocumentIsWrittenWithoutADialog) {
   EndPage(dc);
   DeleteDC(dc);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1);
+  fs::remove_all(folder);
+}
+
+// Every page of the PDF printer starts white, however the pages and jobs
+// before it on the context ended: a page is drawn on the surface of the
+// last one, made white again where that page's image had ink, only while
+// nothing else holds that surface.
+TEST_F(PrinterTest, EveryPdfPageStartsWhiteWhateverCameBefore) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("orvandel-pdf-reuse-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  int files = 0;
+  auto start = [&](HDC dc) {
+    const std::string target = (folder / ("job" + std::to_string(++files) + ".pdf")).string();
+    DOCINFO info;
+    info.lpszDocName = "Reuse";
+    info.lpszOutput = target.c_str();
+    return StartDoc(dc, &info) > 0;
+  };
+  auto fill = [](HDC dc, int l, int t, int r, int b, COLORREF c) {
+    RECT box{l, t, r, b};
+    HBRUSH brush = CreateSolidBrush(c);
+    FillRect(dc, &box, brush);
+    DeleteObject(brush);
+  };
+  enum Ink { kBlack, kGrey, kColour };
+  // Black in every eighth pixel of a row, one pixel in the last column and
+  // row, a block; a grey or a colour block on top when asked.
+  auto ink = [&](HDC dc, Ink kind) {
+    for (int x = 3; x < 2480; x += 8) SetPixel(dc, x, 100, RGB(0, 0, 0));
+    SetPixel(dc, 2479, 3507, RGB(0, 0, 0));
+    SetPixel(dc, 1233, 77, RGB(0, 0, 0));
+    fill(dc, 400, 500, 1900, 2600, RGB(0, 0, 0));
+    if (kind == kGrey) fill(dc, 100, 3000, 700, 3300, RGB(90, 90, 90));
+    if (kind == kColour) fill(dc, 100, 3000, 700, 3300, RGB(200, 30, 0));
+  };
+  auto page = [&](HDC dc, Ink kind) {
+    ASSERT_GT(StartPage(dc), 0);
+    ink(dc, kind);
+    ASSERT_GT(EndPage(dc), 0);
+  };
+  enum Surfaces { kSame, kOther, kEither };
+  struct Case {
+    const char* what;
+    // Leaves the context (made here) in a job, between pages.
+    std::function<void(HDC&)> before;
+    Surfaces surface;  // the checked page's surface against the last page's
+  };
+  // The last page's surface (only its address: holding it would keep it
+  // from being used again), and one held on purpose.
+  const Surface* last = nullptr;
+  std::shared_ptr<Surface> held;
+  auto keep = [&](HDC dc) { last = SurfaceOfDC(dc).get(); };
+  const std::vector<Case> cases = {
+      {"a black and white page",
+       [&](HDC& dc) {
+         ASSERT_TRUE(start(dc));
+         ASSERT_GT(StartPage(dc), 0);
+         ink(dc, kBlack);
+         keep(dc);
+         ASSERT_GT(EndPage(dc), 0);
+       },
+       kSame},
+      {"a grey page after a black and white one",
+       [&](HDC& dc) {
+         ASSERT_TRUE(start(dc));
+         page(dc, kBlack);
+         page(dc, kGrey);
+       },
+       kEither},
+      {"a colour page", [&](HDC& dc) {
+         ASSERT_TRUE(start(dc));
+         page(dc, kColour);
+       },
+       kEither},
+      {"drawing between two pages",
+       [&](HDC& dc) {
+         ASSERT_TRUE(start(dc));
+         ASSERT_GT(StartPage(dc), 0);
+         ink(dc, kBlack);
+         keep(dc);
+         ASSERT_GT(EndPage(dc), 0);
+         fill(dc, 0, 0, 2480, 3508, RGB(0, 0, 0));
+         SetPixel(dc, 5, 5, RGB(0, 0, 0));
+       },
+       kSame},
+      {"a page whose surface is still held and drawn on",
+       [&](HDC& dc) {
+         ASSERT_TRUE(start(dc));
+         ASSERT_GT(StartPage(dc), 0);
+         ink(dc, kBlack);
+         held = SurfaceOfDC(dc);
+         last = held.get();
+         ASSERT_GT(EndPage(dc), 0);
+         held->At(700, 700) = 0x00123456;
+         held->At(7, 7) = 0;
+       },
+       kOther},
+      {"a job aborted in the middle of a page",
+       [&](HDC& dc) {
+         ASSERT_TRUE(start(dc));
+         page(dc, kBlack);
+         ASSERT_GT(StartPage(dc), 0);
+         ink(dc, kBlack);
+         ASSERT_GT(AbortDoc(dc), 0);
+         ASSERT_TRUE(start(dc));
+       },
+       kEither},
+      {"a job its abort procedure ended after a page",
+       [&](HDC& dc) {
+         SetAbortProc(dc, &StopAfterFirstPage);
+         ASSERT_TRUE(start(dc));
+         ASSERT_GT(StartPage(dc), 0);
+         ink(dc, kBlack);
+         ASSERT_EQ(EndPage(dc), SP_APPABORT);
+         SetAbortProc(dc, nullptr);
+         ASSERT_TRUE(start(dc));
+       },
+       kEither},
+      {"a job that ended",
+       [&](HDC& dc) {
+         ASSERT_TRUE(start(dc));
+         page(dc, kBlack);
+         ASSERT_GT(EndDoc(dc), 0);
+         ASSERT_TRUE(start(dc));
+       },
+       kEither},
+      {"the first page of a job on paper of another size",
+       [&](HDC& dc) {
+         ASSERT_TRUE(start(dc));
+         page(dc, kBlack);
+         ASSERT_GT(EndDoc(dc), 0);
+         DeleteDC(dc);
+         std::vector<uint8_t> mode = LandscapeMode();
+         dc = CreateDC(nullptr, "PDF File", nullptr, mode.data());
+         ASSERT_NE(dc, 0u);
+         ASSERT_EQ(GetDeviceCaps(dc, HORZRES), 3508);
+         ASSERT_TRUE(start(dc));
+       },
+       kEither},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    last = nullptr;
+    held = nullptr;
+    HDC dc = CreateDC(nullptr, "PDF File", nullptr, nullptr);
+    ASSERT_NE(dc, 0u);
+    c.before(dc);
+    if (::testing::Test::HasFatalFailure()) {
+      AbortDoc(dc);
+      DeleteDC(dc);
+      continue;
+    }
+    ASSERT_GT(StartPage(dc), 0);
+    std::shared_ptr<Surface> surface = SurfaceOfDC(dc);
+    ASSERT_NE(surface, nullptr);
+    if (c.surface == kSame) {
+      EXPECT_EQ(surface.get(), last) << "the last page's surface, made white";
+    } else if (c.surface == kOther) {
+      EXPECT_NE(surface.get(), last);
+    }
+    const size_t stale = static_cast<size_t>(std::count_if(
+        surface->pixels.begin(), surface->pixels.end(), [](uint32_t p) { return p != 0x00FFFFFFu; }));
+    EXPECT_EQ(stale, 0u) << "pixels left from before the page";
+    if (held) {
+      EXPECT_EQ(held->At(7, 7), 0u) << "the held surface is left as it is";
+    }
+    surface = nullptr;
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+  }
+  held = nullptr;
   fs::remove_all(folder);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/host/window_test_support.h"
 
 namespace host {
@@ -172,7 +174,11 @@ TEST_F(MdiTest, WindowMenuEntriesFollowTheChildren) {
   EXPECT_EQ(Active(), b);
   EXPECT_TRUE(MdiWindowMenuEntries(client)[0].checked);
   // After nine children the list ends with "More Windows".
-  for (int i = 0; i < 9; ++i) NewChild(("W" + std::to_string(i)).c_str());
+  for (int i = 0; i < 9; ++i) {
+    std::string title = "W";
+    title += std::to_string(i);
+    NewChild(title.c_str());
+  }
   e = MdiWindowMenuEntries(client);
   ASSERT_EQ(e.size(), 10u);
   EXPECT_EQ(e[9].text, "&More Windows...");

@@ -400,12 +400,21 @@ TEST_F(ProfileTest, PrivateProfilesUseTheirOwnFile) {
   EXPECT_FALSE(fs::exists(WinIni()));
 }
 
+// The key thread `t` writes for its value `i`: "k<t>_<i>".
+std::string ThreadKey(int t, int i) {
+  std::string key = "k";
+  key += std::to_string(t);
+  key += '_';
+  key += std::to_string(i);
+  return key;
+}
+
 TEST_F(ProfileTest, WritesFromSeveralThreadsAreNotLost) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([t] {
       for (int i = 0; i < 20; ++i) {
-        std::string key = "k" + std::to_string(t) + "_" + std::to_string(i);
+        const std::string key = ThreadKey(t, i);
         EXPECT_TRUE(WriteProfileString("Threads", key.c_str(), std::to_string(i).c_str()));
       }
     });
@@ -413,7 +422,7 @@ TEST_F(ProfileTest, WritesFromSeveralThreadsAreNotLost) {
   for (std::thread& thread : threads) thread.join();
   for (int t = 0; t < 4; ++t) {
     for (int i = 0; i < 20; ++i) {
-      std::string key = "k" + std::to_string(t) + "_" + std::to_string(i);
+      const std::string key = ThreadKey(t, i);
       EXPECT_EQ(GetProfileInt("Threads", key.c_str(), -1), static_cast<UINT>(i)) << key;
     }
   }

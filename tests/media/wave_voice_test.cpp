@@ -2,6 +2,8 @@
 // early and late corrections, conversions to 16-bit values.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "host/kernel/clock.h"
@@ -13,6 +15,14 @@ namespace orvandel {
 namespace {
 
 using media_testing::WaveSpec;
+
+// A wave file's name: the stem, the number, ".wav".
+std::string NumberedWave(const char* stem, size_t number) {
+  std::string name = stem;
+  name += std::to_string(number);
+  name += ".wav";
+  return name;
+}
 
 class WaveVoiceTest : public media_testing::MediaFixture {
  protected:
@@ -34,7 +44,7 @@ class WaveVoiceTest : public media_testing::MediaFixture {
     s.rate = 48000;
     s.data = media_testing::Samples(s, frames, [](int32_t f, int) { return (f + 1) & 0x7FFF; });
     WaveFile* file = nullptr;
-    EXPECT_EQ(GetWaveFile(Write("v" + std::to_string(voices_.size()) + ".wav", s).c_str(), &file), kWaveOk);
+    EXPECT_EQ(GetWaveFile(Write(NumberedWave("v", voices_.size()), s).c_str(), &file), kWaveOk);
     auto* v = new WaveVoice(file);
     voices_.push_back(v);
     if (buffer) {
@@ -179,7 +189,7 @@ TEST_F(WaveVoiceTest, SamplesBecomeSixteenBitValues) {
     s.bits = c.bits;
     s.data = media_testing::Samples(s, 4, [&](int32_t, int ch) { return c.frame[static_cast<size_t>(ch)]; });
     WaveFile* f = nullptr;
-    ASSERT_EQ(GetWaveFile(Write("r" + std::to_string(n++) + ".wav", s).c_str(), &f), kWaveOk);
+    ASSERT_EQ(GetWaveFile(Write(NumberedWave("r", static_cast<size_t>(n++)), s).c_str(), &f), kWaveOk);
     WaveVoice v(f);
     int16_t out[6] = {9, 9, 9, 9, 9, 9};
     ASSERT_EQ(v.ReadSamples16(2, 6, out), kWaveOk);

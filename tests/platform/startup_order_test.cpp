@@ -118,7 +118,8 @@ TEST_F(StartupOrder, TheCommandLineIsKeptAsGivenAndOpened) {
 
 TEST_F(StartupOrder, ALongCommandLineIsKeptWhole) {
   for (size_t length : {127u, 128u, 200u, 300u, 1000u}) {
-    std::string line = "/" + std::string(length - 1, 'a');
+    std::string line(length, 'a');
+    line[0] = '/';
     line[10] = '"';
     KeepCommandLine(line.c_str());
     EXPECT_EQ(std::string(CommandLine()), line) << length;

@@ -42,7 +42,12 @@ class WindowScriptTest : public WindowFixture {
     if (script) script->RunToEnd();
     return script;
   }
-  static std::string Quoted(host::HWND hwnd) { return "\"" + host::WindowText(hwnd) + "\""; }
+  static std::string Quoted(host::HWND hwnd) {
+    std::string text = "\"";
+    text += host::WindowText(hwnd);
+    text += '"';
+    return text;
+  }
   // The `list` line of a window: its title, class, screen place and size.
   static std::string ListLineOf(const std::vector<std::string>& lines, host::HWND hwnd) {
     std::string start = Quoted(hwnd) + " ";

@@ -172,9 +172,10 @@ class ScorePrintingTest : public PageLayoutFixture {
     }
     EXPECT_LT(DarkRow(s, x0, x1, top - 5 * space / scale, light), (x1 - x0) / 10);
   }
-  std::vector<host::Surface> PdfPages(const fs::path& pdf) {
+  std::vector<host::Surface> PdfPages(const fs::path& pdf, int dpi = 100) {
     std::vector<host::Surface> out;
-    const std::string command = "pdftoppm -r 100 -png '" + pdf.string() + "' '" + (folder_ / "page").string() + "'";
+    const std::string command =
+        "pdftoppm -r " + std::to_string(dpi) + " -png '" + pdf.string() + "' '" + (folder_ / "page").string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     for (int i = 1; i <= 9; ++i) {
       for (const std::string& name : {"page-" + std::to_string(i) + ".png", "page-0" + std::to_string(i) + ".png"}) {
@@ -222,6 +223,31 @@ TEST_F(ScorePrintingTest, ATwoPageSongPrintsBothPagesFromThePrepareLayout) {
   }
 }
 
+// A job started straight after another, no refresh having reached the
+// window in between (the first job's relayout of the window still asked),
+// prints its staves as the first did.
+TEST_F(ScorePrintingTest, ASecondJobStraightAfterTheFirstPrintsItsStavesToo) {
+  StartPrintJob(Record("Virtual Printer"));
+  EXPECT_TRUE(ScoreWindowRef(window->address()).RefreshFlags() & kRefreshLayout) << "the window's relayout waits";
+  StartPrintJob(Record("Virtual Printer"));
+  const auto docs = host::PrintedDocuments();
+  ASSERT_EQ(docs.size(), 2u);
+  const std::vector<PagePlaces> places = Places();
+  ASSERT_EQ(places.size(), 2u);
+  const int space = CurrentStaffMetrics().pixelSpace;
+  ASSERT_GT(space, 2);
+  for (size_t job = 0; job < 2; ++job) {
+    ASSERT_EQ(docs[job].pages.size(), 2u) << "job " << job + 1;
+    for (size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE("job " + std::to_string(job + 1) + " page " + std::to_string(i + 1));
+      const PagePlaces& p = places[i];
+      ExpectStaffAt(*docs[job].pages[i], Px(p.lineX, 100) + 5, Px(p.lineEnd, 100) - 5, Px(p.staffY, 100), space);
+    }
+  }
+  EXPECT_EQ(EditorWindowRef(window->address()).ViewFlags(), linearFlags_);
+  EXPECT_TRUE(ScoreWindowRef(window->address()).RefreshFlags() & kRefreshLayout) << "relayout asked again";
+}
+
 TEST_F(ScorePrintingTest, APageRangeLaysOutUpToItsLastPageAndTheViewComesBack) {
   StartPrintJob(Record("Virtual Printer", 0x02, 1, 1));
   EXPECT_EQ(ScorePrintLogged().calls, (std::vector<int>{-1, 1}));
@@ -250,6 +276,56 @@ TEST_F(ScorePrintingTest, ThePagesOfAPdfFileShowTheStavesWhereTheLayoutPutsThem)
     ExpectStaffAt(pages[i], Px(p.lineX, 100) + 5, Px(p.lineEnd, 100) - 5, Px(p.staffY, 100), space, 3);
   }
   EXPECT_EQ(EditorWindowRef(window->address()).ViewFlags(), linearFlags_);
+}
+
+// The share of the dark pixels of `a` (below 0x80) that have a pixel of
+// ink in `b` (below 0xC0) at their place or up to two pixels away.
+double DarkFoundNear(const host::Surface& a, const host::Surface& b) {
+  long dark = 0, found = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      if ((a.At(x, y) & 0xFF) >= 0x80) continue;
+      ++dark;
+      bool near = false;
+      for (int dy = -2; dy <= 2 && !near; ++dy)
+        for (int dx = -2; dx <= 2 && !near; ++dx)
+          near = b.Contains(x + dx, y + dy) && (b.At(x + dx, y + dy) & 0xFF) < 0xC0;
+      found += near;
+    }
+  return dark ? static_cast<double>(found) / static_cast<double>(dark) : 0.0;
+}
+
+// The pages of the PDF file read back at 150 dpi are the pages the score
+// draws at 150 dpi on paper of the same size: the same ink, each dark pixel
+// of one within two pixels of ink of the other (a line two pixels wide at
+// the file's 300 dpi reads back over two rows, and a place rounds to
+// another pixel at each resolution).
+TEST_F(ScorePrintingTest, APdfPageReadAt150DpiIsThePageDrawnAt150Dpi) {
+  host::VirtualPrinter a4;  // A4 at half the PDF File printer's resolution
+  a4.dpi = 150;
+  a4.paperWidth = 1240;
+  a4.paperHeight = 1754;
+  a4.offsetX = 0;
+  a4.offsetY = 0;
+  host::SetVirtualPrinter(a4);
+  const fs::path target = folder_ / "half.pdf";
+  Answer("choose-file \"" + target.string() + "\"\n");
+  StartPrintJob(Record("PDF File"));
+  StartPrintJob(Record("Virtual Printer"));
+  const auto docs = host::PrintedDocuments();
+  ASSERT_EQ(docs.size(), 2u);
+  ASSERT_EQ(docs[1].printer, "Virtual Printer");
+  const std::vector<host::Surface> read = PdfPages(target, 150);
+  ASSERT_EQ(read.size(), docs[1].pages.size());
+  ASSERT_EQ(read.size(), 2u);
+  for (size_t i = 0; i < read.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    const host::Surface& drawn = *docs[1].pages[i];
+    ASSERT_EQ(read[i].width, drawn.width);
+    ASSERT_EQ(read[i].height, drawn.height);
+    EXPECT_GT(DarkFoundNear(drawn, read[i]), 0.99) << "the drawn page's ink is in the file";
+    EXPECT_GT(DarkFoundNear(read[i], drawn), 0.99) << "the file's ink is on the drawn page";
+  }
 }
 
 TEST_F(ScorePrintingTest, CancelBeforePageTwoLeavesNoFileAndTheViewRestored) {

@@ -86,7 +86,9 @@ class ScoreSelectEqualTest : public NotationFixture {
     for (int32_t n : {a, b}) {
       for (int k = 0; Ptr32 e = EventAt(n, k); ++k) {
         if (!IsCellSelected(e)) continue;
-        out += (n == a ? "a" : "b") + std::to_string(k) + " ";
+        out += n == a ? 'a' : 'b';
+        out += std::to_string(k);
+        out += ' ';
       }
     }
     return out;

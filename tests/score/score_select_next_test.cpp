@@ -64,7 +64,13 @@ class ScoreSelectNextTest : public NotationFixture {
     std::string out;
     for (size_t s = 0; s < seqs.size(); ++s)
       for (int k = 0; Ptr32 e = EventAt(seqs[s], k); ++k)
-        if (IsCellSelected(e)) out += "s" + std::to_string(s) + "e" + std::to_string(k) + " ";
+        if (IsCellSelected(e)) {
+          out += 's';
+          out += std::to_string(s);
+          out += 'e';
+          out += std::to_string(k);
+          out += ' ';
+        }
     return out;
   }
   void Pick(size_t s, int k) {

@@ -126,7 +126,9 @@ TEST_F(ArrangeMenuTreeTest, EveryEntryOfTheTablesIsAnItemWithItsHandlerArgumentA
     const MenuCommandItem* command = As<MenuCommandItem>(channel->menu[i]);
     EXPECT_EQ(command->command, SetHyperDrawChannel);
     EXPECT_EQ(command->value, i == 0 ? 16 : static_cast<int>(i) - 1);
-    EXPECT_EQ(std::string(command->label.c_str()), i == 0 ? std::string("Any") : " " + std::to_string(i));
+    std::string expected = i == 0 ? "Any" : " ";
+    if (i != 0) expected += std::to_string(i);
+    EXPECT_EQ(std::string(command->label.c_str()), expected);
   }
 }
 

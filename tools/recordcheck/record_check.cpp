@@ -50,7 +50,9 @@ std::string Blanked(std::string_view source) {
       // Raw string literal: R"delim( ... )delim"
       size_t open = out.find('(', i + 2);
       if (open == std::string::npos) break;
-      std::string close = ")" + out.substr(i + 2, open - (i + 2)) + "\"";
+      std::string close = ")";
+      close.append(out, i + 2, open - (i + 2));
+      close += '"';
       size_t stop = out.find(close, open + 1);
       stop = stop == std::string::npos ? n : stop + close.size();
       for (; i < stop; ++i)
