@@ -309,8 +309,9 @@ TEST_F(ScorePrintingTest, APdfPageReadAt150DpiIsThePageDrawnAt150Dpi) {
   a4.offsetY = 0;
   host::SetVirtualPrinter(a4);
   const fs::path target = folder_ / "half.pdf";
-  Answer("choose-file \"" + target.string() + "\"\n");
+  Answer("expect-dialog \"Save Print Output As\"\nchoose-file \"" + target.string() + "\"\n");
   StartPrintJob(Record("PDF File"));
+  EXPECT_FALSE(script_->Failed());
   StartPrintJob(Record("Virtual Printer"));
   const auto docs = host::PrintedDocuments();
   ASSERT_EQ(docs.size(), 2u);
