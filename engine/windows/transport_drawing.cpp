@@ -388,8 +388,11 @@ TransportLayout DrawTransport(int x, int y, int w, int h, uint16_t flags, int le
     DrawTransportIcon(kTransportSongIcon, l.iconField.x, l.iconField.y, l.iconField.w, l.iconField.h);
   }
   if (l.songName.shown && IsSong(song)) {
-    // The root folder's name without its flag character, drawn transparent.
-    std::string name = SeqName(GetSongItem(song, kSequenceList, SongHeaderRef(song).RootFolder()));
+    // The root folder's name without its flag character, drawn transparent;
+    // nothing for a song without a sound root folder (a new song has none
+    // yet, and a loaded one may name an entry outside its list).
+    Ptr32 root = GetSongItem(song, kSequenceList, SongHeaderRef(song).RootFolder());
+    std::string name = root ? SeqName(root) : std::string();
     if (!name.empty()) name.erase(0, 1);
     // Cut to the box, so a long name stays inside the window.
     while (!name.empty() && TextWidth(name.c_str()) > l.songName.w) name.pop_back();

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/idle_poll_neighbours.h"
 #include "platform/document_order.h"
 #include "platform/editor_windows.h"
@@ -23,14 +26,21 @@ class TransportMenuCommandsTest : public testing::SongFixture {
     SongFixture::SetUp();
     ResetIdlePollNeighbours();
     Input().eventKind = 0;
+    before_ = LiveWindowRecords();
   }
   void TearDown() override {
+    // The window commands open real windows: they close before the song
+    // they show goes, so no later test finds one drawing a song it lost.
+    for (WindowRecord* r : LiveWindowRecords())
+      if (std::find(before_.begin(), before_.end(), r) == before_.end() && IsLiveWindowRecord(r)) CloseWindowRecord(r);
     SetCurrentEditorWindow(0);
     SetActiveDocument(nullptr);
     ResetIdlePollNeighbours();
     Input().eventKind = 0;
     SongFixture::TearDown();
   }
+
+  std::vector<WindowRecord*> before_;
 };
 
 TEST_F(TransportMenuCommandsTest, TheParameterBoxOpensWithItsTemplatesWidthAndCloses) {

@@ -23,6 +23,10 @@
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
 #include "platform/window_manager.h"
+#include "song/sequences.h"
+#include "song/song_block.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
 #include "tests/engine/windows/program_window_fixture.h"
 
 namespace orvandel {
@@ -182,6 +186,46 @@ TEST_F(TransportWindowPaintTest, APopupOpensUnderItsFieldUnlessItWouldLeaveTheWo
     }
   }
   EXPECT_EQ(TransportPopupEntries(F::kTempo), 0) << "a field without popup";
+}
+
+// The song's name goes beside the song icon; a song without a sound root
+// folder (a new song has none yet, a loaded one may give an index outside
+// its list) paints the window with an empty name.
+TEST_F(TransportWindowPaintTest, ASongWithoutASoundRootFolderPaintsNoName) {
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  const TransportBox name = TransportWindowLayout().songName;
+  ASSERT_TRUE(name.shown);
+  auto repaint = [&] {
+    host::InvalidateRect(r->window, nullptr, host::FALSE);
+    host::UpdateWindow(r->window);
+  };
+  auto nameInk = [&] { return InkOf(Pixels(r, name.x, name.y, name.w, name.h)); };
+  repaint();
+  ASSERT_GT(nameInk(), 0) << "the song's own root folder is named";
+  SongHeaderRef header(song);
+  const int32_t root = header.RootFolder();
+  for (int32_t index : {int32_t{0x7FFFFFF0}, int32_t{-4}, root + 2}) {
+    header.SetRootFolder(index);
+    repaint();
+    EXPECT_EQ(nameInk(), 0) << "root folder index " << index;
+  }
+  header.SetRootFolder(root);
+  // A song just made, before it has a root folder, shown as the active song.
+  SongPtr bare = MakeSongBlock(kBlockSize);
+  {
+    CurrentSongScope scope(bare);
+    NewSong();
+  }
+  ASSERT_TRUE(IsSong(bare));
+  ASSERT_EQ(GetSongItem(bare, kSequenceList, SongHeaderRef(bare).RootFolder()), 0u);
+  SetPlayingSong(0);
+  SetActiveSong(bare);
+  repaint();
+  EXPECT_EQ(nameInk(), 0);
+  SetActiveSong(song);
+  repaint();
+  EXPECT_GT(nameInk(), 0) << "the window follows the song shown again";
 }
 
 }  // namespace
