@@ -6,7 +6,7 @@
 #include "engine/bank_select.h"
 #include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/external_sync.h"
 #include "engine/mixer_tracking.h"
 #include "engine/monitor_ring.h"

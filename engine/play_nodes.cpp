@@ -5,7 +5,7 @@
 
 #include "engine/chase.h"
 #include "engine/engine_clock.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/event_player.h"
 #include "engine/metronome.h"
 #include "engine/output_routing.h"

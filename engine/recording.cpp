@@ -5,7 +5,7 @@
 
 #include "engine/engine_commands.h"
 #include "engine/engine_flags.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "editors/arrange/parameter_block.h"
 #include "editors/event_list/list_delete.h"
 #include "engine/environment_objects.h"
@@ -21,7 +21,7 @@
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_commands.h"
 #include "platform/window_types.h"
 #include "score/model/style_pass.h"

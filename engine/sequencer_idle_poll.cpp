@@ -23,7 +23,7 @@
 #include "forms/tick_clock.h"
 #include "host/mm/midi_backend.h"
 #include "platform/alerts.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/offscreen_buffer.h"
 #include "platform/preferences.h"
 #include "song/arrangement_compile.h"

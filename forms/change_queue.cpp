@@ -15,7 +15,7 @@
 #include "host/user/input.h"
 #include "platform/alerts.h"
 #include "platform/key_commands.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/ui_lock.h"
 #include "platform/window_updates.h"
 #include "song/change_notices.h"

@@ -12,8 +12,8 @@
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
 #include "platform/form_engine_services.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "platform/popup_choice.h"
 
 namespace orvandel {

@@ -9,7 +9,7 @@
 #include "host/user/activation.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 
 namespace orvandel {
 namespace {

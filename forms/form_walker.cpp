@@ -18,7 +18,7 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/menu_objects.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 
 namespace orvandel {
 namespace {

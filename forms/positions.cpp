@@ -20,7 +20,7 @@
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/form_engine_services.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "song/event_cells.h"
 #include "song/launches.h"
 #include "song/signature_events.h"

@@ -11,8 +11,8 @@
 #include "host/gdi/shapes.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_window_record.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 
 namespace orvandel {
 

@@ -12,7 +12,7 @@
 #include "forms/walk_context.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "editors/common/editor_hook_registration.h"
+#include "app/editor_hook_registration.h"
 #include "editors/common/editor_colors.h"
 #include "editors/arrange/arrange_script.h"
 #include "editors/event_list/event_list_script.h"
@@ -48,10 +48,10 @@
 #include "platform/text_tables.h"
 #include "platform/upgrades_window.h"
 #include "platform/window_manager.h"
-#include "score/model/score_hook_registration.h"
+#include "app/score_hook_registration.h"
 #include "score/window/score_printing.h"
 #include "song/document_commands.h"
-#include "song/engine_start.h"
+#include "engine/engine_start.h"
 
 namespace orvandel {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "editors/common/window_link.h"
 #include "editors/common/window_titles.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "forms/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/field_keys.h"

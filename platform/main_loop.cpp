@@ -15,7 +15,7 @@
 #include "platform/cursors.h"
 #include "platform/deferred_calls.h"
 #include "platform/frame_window.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/property_sheets.h"
 #include "platform/window_manager.h"
 #include "score/layout/score_relayout.h"

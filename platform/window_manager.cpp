@@ -34,7 +34,7 @@
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
 #include "platform/local_menus.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/document_order.h"
 #include "platform/port_switching.h"
 #include "platform/window_helpers.h"

@@ -10,7 +10,7 @@
 #include "forms/walk_context.h"
 #include "host/user/paint.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/port_switching.h"
 #include "platform/window_manager.h"
 #include "song/song_pointers.h"

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/windows/environment_object_lists.h"
 #include "forms/change_queue.h"

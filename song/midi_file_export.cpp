@@ -4,7 +4,7 @@
 #include <cstring>
 #include <set>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/time_conversion.h"
 #include "host/kernel/errors.h"
 #include "host/kernel/files.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/time_conversion.h"
 #include "forms/change_queue.h"
 #include "host/mem/bytes.h"

@@ -5,7 +5,7 @@
 
 #include "engine/tempo_map.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "song/signature_state.h"
 #include "song/song_header.h"
 

@@ -6,8 +6,8 @@
 // no test runs work an earlier test asked for.
 #include <gtest/gtest.h>
 
-#include "editors/common/editor_hook_registration.h"
-#include "score/model/score_hook_registration.h"
+#include "app/editor_hook_registration.h"
+#include "app/score_hook_registration.h"
 #include "song/arrangement_compile.h"
 #include "song/song_pointers.h"
 

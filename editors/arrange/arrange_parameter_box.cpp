@@ -19,7 +19,7 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"

@@ -13,7 +13,7 @@
 #include "forms/walk_context.h"
 #include "forms/editor_frame.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "song/change_notices.h"
 #include "song/event_cells.h"
 #include "song/event_search.h"

@@ -18,7 +18,7 @@
 #include "editors/common/toolbox.h"
 #include "editors/common/window_sequences.h"
 #include "editors/common/window_titles.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/windows/track_mixer.h"
 #include "forms/editor_frame.h"
 #include "forms/scrolling.h"

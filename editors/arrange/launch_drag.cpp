@@ -22,7 +22,7 @@
 #include "platform/editor_windows.h"
 #include "platform/window_manager.h"
 #include "host/user/window_calls.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/port_switching.h"
 #include "platform/preferences.h"
 #include "platform/window_types.h"

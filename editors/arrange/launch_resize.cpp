@@ -18,7 +18,7 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/port_pen.h"
 #include "song/arrange_rows.h"
 #include "song/change_notices.h"

@@ -3,7 +3,7 @@
 #include "forms/change_queue.h"
 #include "platform/cursors.h"
 #include "platform/drawing_primitives.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 
 namespace orvandel {
 

@@ -11,7 +11,7 @@
 #include "forms/change_queue.h"
 #include "forms/scrolling.h"
 #include "forms/tick_clock.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "forms/editor_frame.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"

@@ -31,7 +31,7 @@
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
 #include "platform/local_menus.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 #include "song/event_cells.h"
 #include "song/sequences.h"

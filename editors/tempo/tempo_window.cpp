@@ -18,7 +18,7 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/preferences_windows.h"
 #include "platform/window_manager.h"
 #include "song/event_cells.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/mixer_messages.h"
 #include "engine/output_routing.h"
 #include "engine/patch_name_tables.h"
@@ -25,7 +25,7 @@
 #include "platform/dialog_window.h"
 #include "platform/drawing_primitives.h"
 #include "platform/knob_drawing.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 #include "song/sequences.h"
 #include "song/song_block.h"

@@ -15,7 +15,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
 #include "platform/menu_items.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 #include "platform/window_native_state.h"
 #include "song/change_notices.h"

@@ -23,7 +23,7 @@
 #include "platform/local_menus.h"
 #include "platform/menu_items.h"
 #include "platform/monitor_functions.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/port_colours.h"
 #include "platform/preferences.h"
 #include "platform/widget_rendering.h"

@@ -12,7 +12,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/widget_rendering.h"
 #include "platform/window_manager.h"
 #include "song/song_pointers.h"

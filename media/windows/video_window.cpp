@@ -15,7 +15,7 @@
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "platform/menu_items.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 #include "platform/window_native_state.h"
 #include "platform/window_types.h"

@@ -8,8 +8,8 @@
 #include "forms/change_queue.h"
 #include "host/gdi/shapes.h"
 #include "platform/drawing_port.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 
 namespace orvandel {
 

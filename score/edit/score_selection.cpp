@@ -13,7 +13,7 @@
 #include "host/mem/address_space.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "score/draw/drawing_pass.h"
 #include "score/edit/score_band_tracking.h"
 #include "score/edit/score_edit_commands.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "platform/handle_memory.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/layout/instrument_selection.h"

@@ -13,7 +13,7 @@
 #include "forms/walk_context.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_primitives.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_tracking.h"
 #include "platform/preferences.h"
 #include "platform/text.h"
 #include "platform/text_tables.h"

@@ -13,7 +13,7 @@
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_window_record.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/popup_choice.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/signature_drawing.h"

@@ -19,7 +19,7 @@
 #include "platform/cell_text.h"
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "platform/window_types.h"
 #include "score/draw/glyph_drawing.h"

@@ -27,7 +27,7 @@
 #include "platform/font_cache.h"
 #include "platform/local_menus.h"
 #include "platform/menu_items.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/text.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"

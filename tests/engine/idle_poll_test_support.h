@@ -24,7 +24,7 @@
 #include "forms/field_clicks.h"
 #include "host/mem/global_heap.h"
 #include "host/mm/midi_faults.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "song/change_notices.h"
 #include "song/event_cell.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "forms/change_queue.h"
 #include "song/notice_codes.h"

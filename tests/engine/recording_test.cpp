@@ -29,7 +29,7 @@
 #include "platform/key_commands.h"
 #include "platform/preferences.h"
 #include "song/edit_lock.h"
-#include "song/engine_start.h"
+#include "engine/engine_start.h"
 #include "song/event_edit.h"
 #include "song/event_selection.h"
 #include "song/launch_record.h"

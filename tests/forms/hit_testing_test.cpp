@@ -11,7 +11,7 @@
 #include "forms/change_queue.h"
 #include "forms/editor_window_fields.h"
 #include "forms/field_values.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_tracking.h"
 #include "tests/forms/form_test_support.h"
 #include "tests/forms/notice_test_support.h"
 #include "tests/platform/editor_window_support.h"

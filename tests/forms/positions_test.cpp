@@ -15,7 +15,7 @@
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "platform/drawing_port.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/editor_windows.h"
 #include "engine/tempo_map.h"
 #include "platform/cell_text.h"

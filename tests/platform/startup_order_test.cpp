@@ -17,9 +17,9 @@
 #include "platform/app_startup.h"
 #include "platform/frame_window.h"
 #include "platform/main_loop.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "song/document_commands.h"
-#include "song/engine_start.h"
+#include "engine/engine_start.h"
 
 namespace orvandel {
 namespace {

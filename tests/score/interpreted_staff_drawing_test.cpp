@@ -12,7 +12,7 @@
 #include "score/draw/display_list_drawing.h"
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
-#include "score/draw/hit_region_clicks.h"
+#include "score/edit/hit_region_clicks.h"
 #include "score/draw/chord_drawing.h"
 #include "score/draw/selection_feedback.h"
 #include "score/draw/symbol_sets.h"

@@ -22,7 +22,7 @@
 #include "score/edit/score_points.h"
 #include "score/layout/score_window_record.h"
 #include "engine/scrub_playback.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "score/window/go_to_page_dialog.h"
 #include "score/window/page_position_line.h"

@@ -16,7 +16,7 @@
 #include "host/mem/bytes.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "score/edit/score_edit_commands.h"
 #include "score/edit/score_edit_menu.h"
 #include "score/edit/score_note_symbols.h"

@@ -23,7 +23,7 @@
 #include "platform/deferred_calls.h"
 #include "platform/drawing_port.h"
 #include "platform/font_cache.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/popup_choice.h"
 #include "platform/port_switching.h"
 #include "platform/window_manager.h"

@@ -25,7 +25,7 @@
 #include "host/user/window_calls.h"
 #include "host/user/menu_tracking.h"
 #include "platform/drawing_port.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/port_switching.h"
 #include "platform/window_manager.h"
 #include "score/model/score_text_events.h"

@@ -7,7 +7,7 @@
 
 #include "engine/environment_objects.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_search.h"

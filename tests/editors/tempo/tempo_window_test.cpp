@@ -17,7 +17,7 @@
 #include "host/gdi.h"
 #include "host/user/paint.h"
 #include "platform/drawing_port.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_port.h"
 #include "song/event_edit.h"
 #include "song/list_items.h"

@@ -17,7 +17,7 @@
 #include "editors/common/parameter_box.h"
 #include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/midi_ports.h"
 #include "engine/patch_names.h"

@@ -23,8 +23,8 @@
 #include "host/gdi.h"
 #include "host/user/paint.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel::testing {

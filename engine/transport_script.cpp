@@ -1,4 +1,4 @@
-#include "song/transport_script.h"
+#include "engine/transport_script.h"
 
 #include <cstdio>
 #include <cstdlib>

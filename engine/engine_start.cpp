@@ -1,4 +1,4 @@
-#include "song/engine_start.h"
+#include "engine/engine_start.h"
 
 #include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
@@ -22,7 +22,7 @@
 #include "song/song_files.h"
 #include "song/song_load_hooks.h"
 #include "song/midi_file_script.h"
-#include "song/transport_script.h"
+#include "engine/transport_script.h"
 
 namespace orvandel {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 
 #include "forms/change_queue.h"
 #include "forms/mouse_position.h"

@@ -9,7 +9,7 @@
 // and answers the buttons still down.  A button is seen down only after its
 // button-down message was handled, and up as soon as the physical button is
 // released.  The tracking loops, the idle tick and the form click are in
-// platform/mouse_tracking.h.  User-interface thread only.
+// forms/mouse_tracking.h.  User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -118,4 +118,4 @@ host::POINT LastMousePosition();
 
 }  // namespace orvandel
 
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_tracking.h"

@@ -1,4 +1,4 @@
-#include "score/draw/hit_region_clicks.h"
+#include "score/edit/hit_region_clicks.h"
 
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
@@ -6,8 +6,8 @@
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "platform/window_types.h"
 #include "score/draw/drawing_pass.h"
 #include "score/draw/two_point_handles.h"

@@ -1,4 +1,4 @@
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_tracking.h"
 
 #include "forms/auto_scroll.h"
 #include "forms/change_queue.h"
@@ -15,7 +15,7 @@
 #include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
 #include "platform/form_engine_services.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_helpers.h"
 #include "platform/window_manager.h"
 

@@ -1,4 +1,4 @@
-#include "score/model/score_hook_registration.h"
+#include "app/score_hook_registration.h"
 
 #include "editors/common/toolbox.h"
 #include "score/edit/chord_symbol_transpose.h"
