@@ -11,7 +11,7 @@
 #include "editors/matrix/matrix_script.h"
 #include "editors/tempo/tempo_window_script.h"
 #include "score/edit/signature_script.h"
-#include "score/layout/score_script.h"
+#include "score/window/score_script.h"
 #include "engine/input_ring.h"
 #include "engine/windows/transport_drawing.h"
 #include "engine/windows/transport_menu_commands.h"
@@ -50,7 +50,7 @@
 #include "platform/window_manager.h"
 #include "app/score_hook_registration.h"
 #include "score/window/score_printing.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 #include "engine/engine_start.h"
 
 namespace orvandel {

@@ -31,7 +31,7 @@
 #include "platform/popup_choice.h"
 #include "platform/recent_files.h"
 #include "platform/window_manager.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 
 namespace orvandel {
 namespace {

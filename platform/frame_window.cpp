@@ -38,7 +38,7 @@
 #include "song/documents.h"
 #include "platform/window_manager.h"
 #include "platform/os_error_alerts.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 
 namespace orvandel {
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/property_sheets.h"
 #include "platform/window_manager.h"
 #include "score/layout/score_relayout.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 #include "song/song_layout.h"
 #include "song/song_pointers.h"
 

@@ -30,7 +30,7 @@
 #include "platform/window_commands.h"
 #include "platform/window_helpers.h"
 #include "platform/window_types.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 #include "song/documents.h"
 #include "song/song_pointers.h"
 #include "song/undo.h"

@@ -20,7 +20,7 @@
 #include "forms/mouse_tracking.h"
 #include "platform/popup_choice.h"
 #include "song/event_value_changes.h"
-#include "song/quantize_field.h"
+#include "forms/quantize_field.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"

@@ -32,7 +32,7 @@
 #include "platform/handle_memory.h"
 #include "platform/window_types.h"
 #include "song/arrange_rows.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 #include "song/documents.h"
 #include "song/event_cells.h"
 #include "song/event_paste.h"

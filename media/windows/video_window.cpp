@@ -19,7 +19,7 @@
 #include "platform/window_manager.h"
 #include "platform/window_native_state.h"
 #include "platform/window_types.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 #include "song/documents.h"
 #include "song/list_item.h"
 #include "song/list_items.h"

@@ -33,7 +33,7 @@
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_pointers.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 #include "song/documents.h"
 
 namespace orvandel {

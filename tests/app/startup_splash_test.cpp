@@ -19,7 +19,7 @@
 #include "platform/frame_window.h"
 #include "platform/main_loop.h"
 #include "platform/splash.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 
 namespace orvandel {
 namespace {

@@ -24,7 +24,7 @@
 #include "forms/mouse_input.h"
 #include "forms/mouse_tracking.h"
 #include "platform/popup_choice.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/platform/window_test_support.h"
 

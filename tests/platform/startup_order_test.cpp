@@ -18,7 +18,7 @@
 #include "platform/frame_window.h"
 #include "platform/main_loop.h"
 #include "forms/mouse_input.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 #include "engine/engine_start.h"
 
 namespace orvandel {

@@ -38,7 +38,7 @@
 #include "song/change_notices.h"
 #include "song/event_cells.h"
 #include "song/event_value_changes.h"
-#include "song/quantize_field.h"
+#include "forms/quantize_field.h"
 #include "song/song_files.h"
 #include "song/undo.h"
 #include "song/value_change_services.h"

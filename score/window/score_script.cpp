@@ -1,4 +1,4 @@
-#include "score/layout/score_script.h"
+#include "score/window/score_script.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 #include "song/undo.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 
 #include <algorithm>
 #include <cstring>
