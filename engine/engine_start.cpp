@@ -8,7 +8,7 @@
 #include "engine/midi_timer.h"
 #include "engine/output_routing.h"
 #include "engine/sound_card_names.h"
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 #include "engine/transport_operations.h"
 #include "host/mem/bytes.h"
 #include "media/wave/wave_player_interface.h"

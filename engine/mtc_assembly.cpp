@@ -6,7 +6,7 @@
 #include "engine/playback_start.h"
 #include "engine/external_sync.h"
 #include "engine/mtc_follow.h"
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 #include "engine/windows/transport_window.h"
 #include "forms/tick_clock.h"
 #include "platform/alerts.h"

@@ -12,7 +12,7 @@
 #include "engine/mtc_follow.h"
 #include "engine/clock_follow.h"
 #include "engine/record_area.h"
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 #include "host/mem/bytes.h"
 #include "host/mem/global_heap.h"
 #include "song/edit_lock.h"

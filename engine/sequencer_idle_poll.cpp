@@ -16,7 +16,7 @@
 #include "engine/record_area.h"
 #include "engine/recording.h"
 #include "engine/sequencer_input.h"
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 #include "engine/transport_operations.h"
 #include "engine/windows/track_mixer.h"
 #include "forms/field_clicks.h"

@@ -7,7 +7,7 @@
 #include "editors/event_list/first_tempo.h"
 #include "engine/engine_commands.h"
 #include "engine/scrub_playback.h"
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 #include "engine/windows/transport_fields.h"
 #include "forms/change_queue.h"
 #include "host/mem/bytes.h"

@@ -12,7 +12,7 @@
 #include "forms/value_parser.h"
 #include "forms/walk_context.h"
 #include "editors/common/time_axis.h"
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 #include "host/kernel/arith.h"
 #include "host/mem/address_space.h"
 #include "platform/cell_text.h"

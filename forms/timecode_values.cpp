@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 #include "forms/field_values.h"
 #include "forms/standard_value_types.h"
 #include "forms/value_display.h"

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "song/environment_object.h"
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 #include "host/kernel/errors.h"
 #include "host/kernel/files.h"
 #include "host/kernel/handles.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "song/environment_object.h"
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 #include "forms/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 #include "platform/editor_windows.h"
 #include "forms/mouse_input.h"
 #include "song/signature_state.h"

@@ -1,6 +1,6 @@
 #include "editors/tempo/tempo_list_create.h"
 
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 #include "forms/mouse_input.h"
 #include "forms/mouse_tracking.h"
 #include "song/edit_lock.h"

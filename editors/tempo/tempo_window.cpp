@@ -6,8 +6,8 @@
 
 #include "editors/tempo/tempo_graph.h"
 #include "engine/engine_utilities.h"
-#include "engine/tempo_map.h"
-#include "engine/time_conversion.h"
+#include "song/tempo_map.h"
+#include "song/time_conversion.h"
 #include "forms/walk_context.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"

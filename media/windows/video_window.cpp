@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/engine_clock.h"
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 #include "forms/change_queue.h"
 #include "forms/form_tree.h"
 #include "host/kernel/clock.h"

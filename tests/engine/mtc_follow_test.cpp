@@ -12,7 +12,7 @@
 #include "engine/engine_tick.h"
 #include "engine/event_player.h"
 #include "engine/playback_neighbours.h"
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 #include "forms/change_queue.h"
 #include "song/change_notices.h"
 #include "song/notice_codes.h"

@@ -17,7 +17,7 @@
 #include "platform/drawing_port.h"
 #include "forms/mouse_input.h"
 #include "platform/editor_windows.h"
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 #include "platform/cell_text.h"
 #include "song/event_cells.h"
 #include "song/launches.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 #include "forms/mouse_input.h"
 #include "song/signature_sequence.h"
 #include "song/snap_position.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 #include "forms/mouse_input.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"

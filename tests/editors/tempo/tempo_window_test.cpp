@@ -12,7 +12,7 @@
 
 #include "editors/tempo/tempo_graph.h"
 #include "editors/tempo/tempo_window_script.h"
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 #include "host/automation.h"
 #include "host/gdi.h"
 #include "host/user/paint.h"

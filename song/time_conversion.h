@@ -3,7 +3,7 @@
 // split of a FrameTime into hours, minutes, seconds, frames and sub-frames,
 // the MIDI Time Code full frame, and the tempo-to-rate rule of the engine
 // clock.  The tempo-map lookups (tempo event at a position or a time,
-// position to time and back) are in engine/tempo_map.h, included here.
+// position to time and back) are in song/tempo_map.h, included here.
 //
 // Every conversion uses host::MulDiv (64-bit product, rounded to nearest;
 // -1 when the divisor is 0 or the result does not fit), so a tempo of 0
@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {

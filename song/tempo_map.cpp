@@ -1,10 +1,10 @@
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 
 #include <algorithm>
 #include <atomic>
 
 #include "engine/engine_clock.h"
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/sequence_header.h"

@@ -1,4 +1,4 @@
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 
 #include <algorithm>
 #include <atomic>
