@@ -7,7 +7,7 @@
 #include "score/edit/text_object_edit.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
-#include "score/model/score_change_listener.h"
+#include "score/window/score_change_listener.h"
 #include "score/model/global_format.h"
 #include "score/model/score_copies.h"
 #include "score/model/score_startup.h"

@@ -42,7 +42,7 @@
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"
 #include "score/model/interpretation.h"
-#include "score/model/score_change_listener.h"
+#include "score/window/score_change_listener.h"
 #include "score/model/score_styles.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"

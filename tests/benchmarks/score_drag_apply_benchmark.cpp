@@ -28,7 +28,7 @@
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_list_build.h"
 #include "score/model/global_format.h"
-#include "score/model/score_change_listener.h"
+#include "score/window/score_change_listener.h"
 #include "score/model/score_styles.h"
 #include "score/window/page_view_drawing.h"
 #include "score/window/score_draw_pass.h"

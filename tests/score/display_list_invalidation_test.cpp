@@ -13,7 +13,7 @@
 #include "score/layout/display_list_clearing.h"
 #include "score/layout/display_lists.h"
 #include "score/layout/linear_columns.h"
-#include "score/model/score_change_listener.h"
+#include "score/window/score_change_listener.h"
 #include "score/window/score_window_core.h"
 #include "song/change_notices.h"
 #include "song/event_edit.h"

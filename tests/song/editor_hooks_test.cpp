@@ -13,7 +13,7 @@
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
 #include "score/model/global_format.h"
-#include "score/model/score_change_listener.h"
+#include "score/window/score_change_listener.h"
 #include "app/score_hook_registration.h"
 #include "song/arrange_functions.h"
 #include "song/change_notices.h"

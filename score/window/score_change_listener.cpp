@@ -1,4 +1,4 @@
-#include "score/model/score_change_listener.h"
+#include "score/window/score_change_listener.h"
 
 #include "engine/windows/environment_object_lists.h"
 #include "forms/change_queue.h"
