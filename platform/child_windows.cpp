@@ -15,7 +15,7 @@
 #include "host/user/structs.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
-#include "platform/app_startup.h"
+#include "platform/app_hooks.h"
 #include "platform/brush_table.h"
 #include "platform/frame_window.h"
 #include "platform/local_menus.h"

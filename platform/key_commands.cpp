@@ -11,7 +11,7 @@
 #include "host/kernel/resources.h"
 #include "host/user/input.h"
 #include "platform/alerts.h"
-#include "platform/app_startup.h"
+#include "platform/help_and_about.h"
 #include "platform/cell_text.h"
 #include "platform/editor_windows.h"
 #include "platform/key_command_routines.h"

@@ -12,7 +12,7 @@
 #include "host/user/input.h"
 #include "media/windows/video_window.h"
 #include "media/windows/wave_player_window.h"
-#include "platform/app_startup.h"
+#include "platform/help_and_about.h"
 #include "platform/colour_palette.h"
 #include "platform/colour_table.h"
 #include "platform/document_commands.h"

@@ -15,7 +15,7 @@
 #include "host/mem/bytes.h"
 #include "host/user/common_dialogs.h"
 #include "platform/alerts.h"
-#include "platform/app_startup.h"
+#include "platform/document_types.h"
 #include "platform/deferred_calls.h"
 #include "platform/document_order.h"
 #include "platform/editor_windows.h"

@@ -31,7 +31,7 @@
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
 #include "platform/alerts.h"
-#include "platform/app_startup.h"
+#include "app/app_startup.h"
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
 #include "platform/handle_memory.h"

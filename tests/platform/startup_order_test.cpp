@@ -14,7 +14,7 @@
 #include "host/user/message_queue.h"
 #include "host/user/window_calls.h"
 #include "platform/alerts.h"
-#include "platform/app_startup.h"
+#include "app/app_startup.h"
 #include "platform/frame_window.h"
 #include "platform/main_loop.h"
 #include "forms/mouse_input.h"

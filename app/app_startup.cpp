@@ -1,6 +1,5 @@
-#include "platform/app_startup.h"
+#include "app/app_startup.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "app/editor_hook_registration.h"
@@ -61,22 +60,9 @@ constexpr uint32_t kMinimumFreeBytes = 51200;
 constexpr int16_t kProgramIcon = 128;
 
 struct StartupState {
-  AppHooks hooks;
-  DocumentTypeTable documentTypes;
-  FileTypeFilter filter;
-  host::HINSTANCE instance = 0;
-  std::string commandLine;
   bool handOverMade = false;
-  int showFlag = host::SW_SHOWNORMAL;
   bool windowSystemStarted = false;
   std::vector<std::string> steps;
-  // Screen objects.
-  host::RECT screenArea{};
-  host::HRGN screenRegion = 0;
-  host::HDC displayDC = 0;
-  host::HDC memoryDC[2] = {};
-  int scrollMetrics[4] = {};
-  host::RECT virtualScreen{};
 };
 
 StartupState& State() {
@@ -89,7 +75,6 @@ int OpenSongOrMidiFile(const std::string& path, int mode, int flags) { return Op
 }  // namespace
 
 void FillDocumentTypesAndHooks() {
-  StartupState& s = State();
   // The song model reaches the editors and the score through their hooks.
   RegisterEditorHooks();
   RegisterScoreHooks();
@@ -101,19 +86,23 @@ void FillDocumentTypesAndHooks() {
   RegisterLaneScriptCommands();
   RegisterScoreScriptCommands();
   RegisterSignatureScriptCommands();
-  s.documentTypes.count = 2;
-  s.documentTypes.rows[0] = {FileTypeCode(".ZSG"), OpenSongOrMidiFile};
-  s.documentTypes.rows[1] = {FileTypeCode(".MID"), OpenSongOrMidiFile};
-  s.filter.count = 2;
-  s.filter.types[0] = FileTypeCode(".ZSG");
-  s.filter.types[1] = FileTypeCode(".MID");
-  s.filter.label = ResolveTextID(MakeTextID('G', "fa"));
-  s.hooks.keyHook = KeyHook;  // the key commands, before the window sees the key
-  s.hooks.idleHook = IdleHook;
-  s.hooks.documentCallbackInstaller = InstallDocumentCallbacks;
-  s.hooks.quitHook = AppQuit;
-  s.hooks.activationHook = EngineActivationHook;
-  s.hooks.portRectHook = SetPortRectForWindow;
+  DocumentTypeTable documentTypes;
+  documentTypes.count = 2;
+  documentTypes.rows[0] = {FileTypeCode(".ZSG"), OpenSongOrMidiFile};
+  documentTypes.rows[1] = {FileTypeCode(".MID"), OpenSongOrMidiFile};
+  SetDocumentTypes(documentTypes);
+  FileTypeFilter& filter = OpenFileFilter();
+  filter.count = 2;
+  filter.types[0] = FileTypeCode(".ZSG");
+  filter.types[1] = FileTypeCode(".MID");
+  filter.label = ResolveTextID(MakeTextID('G', "fa"));
+  AppHooks& hooks = Hooks();
+  hooks.keyHook = KeyHook;  // the key commands, before the window sees the key
+  hooks.idleHook = IdleHook;
+  hooks.documentCallbackInstaller = InstallDocumentCallbacks;
+  hooks.quitHook = AppQuit;
+  hooks.activationHook = EngineActivationHook;
+  hooks.portRectHook = SetPortRectForWindow;
 }
 
 namespace {
@@ -136,29 +125,6 @@ host::HICON ProgramIcon(int size) {
 
 }  // namespace
 
-AppHooks& Hooks() { return State().hooks; }
-const DocumentTypeTable& DocumentTypes() { return State().documentTypes; }
-FileTypeFilter& OpenFileFilter() { return State().filter; }
-
-uint32_t FileTypeOfName(const std::string& name) {
-  size_t slash = name.find_last_of('/');
-  size_t dot = name.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return 0;
-  char code[4] = {'.', ' ', ' ', ' '};
-  for (size_t i = 1; i < 4 && dot + i < name.size(); ++i) {
-    code[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[dot + i])));
-  }
-  return static_cast<uint32_t>(static_cast<uint8_t>(code[0])) << 24 |
-         static_cast<uint32_t>(static_cast<uint8_t>(code[1])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(code[2])) << 8 | static_cast<uint32_t>(static_cast<uint8_t>(code[3]));
-}
-
-host::HINSTANCE ProgramInstance() { return State().instance; }
-const char* CommandLine() { return State().commandLine.c_str(); }
-int ShowFlag() { return State().showFlag; }
-
-void KeepCommandLine(const char* commandLine) { State().commandLine = commandLine ? commandLine : ""; }
-
 void NoteStartupStep(const char* step) { State().steps.emplace_back(step); }
 const std::vector<std::string>& StartupSteps() { return State().steps; }
 
@@ -171,9 +137,8 @@ int WinMain(host::HINSTANCE instance, host::HINSTANCE, const char* commandLine, 
                                            : "the running instance did not take the hand-over");
     return handOver.exitCode;
   }
-  State().instance = instance;
+  KeepProgramInstance(instance, showFlag);
   KeepCommandLine(commandLine);
-  State().showFlag = showFlag;
   AppInit();
   NoteStartupStep("frame destroyed");
   if (host::HWND frame = FrameWindow()) host::DestroyWindow(frame);
@@ -254,7 +219,7 @@ void RegisterWindowClasses() {
   host::HBRUSH workspace = host::GetSysColorBrush(host::COLOR_APPWORKSPACE);
   host::WNDCLASSEXA frame{};
   frame.lpfnWndProc = FrameWindowProc;
-  frame.hInstance = State().instance;
+  frame.hInstance = ProgramInstance();
   frame.hIcon = ProgramIcon(0);
   frame.hIconSm = ProgramIcon(16);
   frame.hCursor = host::LoadCursor(0, host::IDC_ARROW);
@@ -266,7 +231,7 @@ void RegisterWindowClasses() {
   child.style = host::CS_DBLCLKS;
   child.lpfnWndProc = MdiChildWindowProc;
   child.cbWndExtra = 4;
-  child.hInstance = State().instance;
+  child.hInstance = ProgramInstance();
   child.hIcon = ProgramIcon(0);
   child.hIconSm = ProgramIcon(16);
   child.hbrBackground = workspace;
@@ -277,7 +242,7 @@ void RegisterWindowClasses() {
   floating.style = host::CS_DBLCLKS;
   floating.lpfnWndProc = FloatingWindowProc;
   floating.cbWndExtra = 4;
-  floating.hInstance = State().instance;
+  floating.hInstance = ProgramInstance();
   floating.hCursor = host::LoadCursor(0, host::IDC_ARROW);
   floating.hbrBackground = workspace;
   floating.lpszClassName = "Dialog";
@@ -304,91 +269,12 @@ void AppQuit() {
   FreeFontCache();
 }
 
-std::string HelpFilePath(int language) {
-  const char* name = LanguageName(language);
-  return host::ProgramFolder() + "ORVANDEL  " + (name ? name : "English") + ".HLP";
-}
-
-bool FileExists(const std::string& path) {
-  host::HANDLE file = host::CreateFileA(path.c_str(), host::GENERIC_READ, host::FILE_SHARE_READ, nullptr,
-                                        host::OPEN_EXISTING, 0, 0);
-  if (file == host::INVALID_HANDLE_VALUE) return false;
-  host::CloseHandle(file);
-  return true;
-}
-
-std::string OpenHelp(int mode) {
-  int language = ChooseLanguage();
-  std::string path = HelpFilePath(language);
-  if (!FileExists(path) && language != kLanguageEnglish) path = HelpFilePath(kLanguageEnglish);
-  // Contents and search window, the search dialog (with an empty key in
-  // the 32-bit space), or help on help.
-  host::UINT command = mode == 1 ? host::HELP_PARTIALKEY : mode == 2 ? host::HELP_HELPONHELP : host::HELP_FINDER;
-  host::SpaceString emptyKey("");
-  host::DWORD data = command == host::HELP_PARTIALKEY ? emptyKey.addr() : 0;
-  host::WinHelpA(FrameWindow(), path.c_str(), command, data);
-  return path;
-}
-
-void AboutCommand(int code) {
-  if (code == kAboutCommandAbout) ShowSplashUntilDone("Vers. 4.0.4");
-  if (code == kAboutCommandUpgrade) OpenUpgradesWindow();
-}
-
-void UpdateScreenArea() {
-  StartupState& s = State();
-  host::RECT area{};
-  if (!host::SystemParametersInfoA(host::SPI_GETWORKAREA, 0, &area, 0)) {
-    area = host::RECT{0, 0, host::GetSystemMetrics(host::SM_CXSCREEN), host::GetSystemMetrics(host::SM_CYSCREEN)};
-  }
-  s.screenArea = area;
-  if (s.screenRegion) host::DeleteObject(s.screenRegion);
-  s.screenRegion = host::CreateRectRgnIndirect(&area);
-  s.scrollMetrics[0] = host::GetSystemMetrics(host::SM_CXVSCROLL);
-  s.scrollMetrics[1] = host::GetSystemMetrics(host::SM_CYVSCROLL);
-  s.scrollMetrics[2] = host::GetSystemMetrics(host::SM_CYHSCROLL);
-  s.scrollMetrics[3] = host::GetSystemMetrics(host::SM_CXHSCROLL);
-  int left = host::GetSystemMetrics(host::SM_XVIRTUALSCREEN), top = host::GetSystemMetrics(host::SM_YVIRTUALSCREEN);
-  s.virtualScreen = host::RECT{left, top, left + host::GetSystemMetrics(host::SM_CXVIRTUALSCREEN),
-                               top + host::GetSystemMetrics(host::SM_CYVIRTUALSCREEN)};
-  DeleteScreenDCs();
-  s.displayDC = host::CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-  s.memoryDC[0] = host::CreateCompatibleDC(s.displayDC);
-  s.memoryDC[1] = host::CreateCompatibleDC(s.displayDC);
-}
-
-host::RECT ScreenArea() { return State().screenArea; }
-host::HDC DisplayDC() { return State().displayDC; }
-
-void DeleteScreenDCs() {
-  StartupState& s = State();
-  for (host::HDC& dc : s.memoryDC) {
-    if (dc) host::DeleteDC(dc);
-    dc = 0;
-  }
-  if (s.displayDC) host::DeleteDC(s.displayDC);
-  s.displayDC = 0;
-}
-
-void FreeScreenObjects() {
-  StartupState& s = State();
-  FreeCachedCursors();
-  if (s.screenRegion) host::DeleteObject(s.screenRegion);
-  s.screenRegion = 0;
-  DeleteScreenRegion();
-}
-
-void ReleaseScreenObjects() {
-  if (!ScreenDataRead()) return;
-  DeleteScreenDCs();
-  FreeScreenObjects();
-}
-
 void ResetStartupForTesting() {
-  StartupState& s = State();
-  DeleteScreenDCs();
-  if (s.screenRegion) host::DeleteObject(s.screenRegion);
-  s = StartupState{};
+  ResetScreenObjectsForTesting();
+  ResetDocumentTypesForTesting();
+  ResetProgramIdentityForTesting();
+  Hooks() = AppHooks{};
+  State() = StartupState{};
 }
 
 }  // namespace orvandel
