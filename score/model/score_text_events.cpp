@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/mem/address_space.h"
-#include "score/draw/glyph_drawing.h"
+#include "score/model/score_scale.h"
 #include "score/model/text_event_record.h"
 #include "score/model/text_styles.h"
 #include "song/change_notices.h"

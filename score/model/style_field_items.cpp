@@ -15,7 +15,7 @@
 #include "platform/editor_window_record.h"
 #include "forms/mouse_input.h"
 #include "platform/popup_choice.h"
-#include "score/draw/glyph_drawing.h"
+#include "score/model/score_scale.h"
 #include "score/draw/signature_drawing.h"
 #include "score/model/style_fields.h"
 #include "score/model/style_order.h"

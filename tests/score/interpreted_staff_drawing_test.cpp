@@ -15,7 +15,7 @@
 #include "score/edit/hit_region_clicks.h"
 #include "score/draw/chord_drawing.h"
 #include "score/draw/selection_feedback.h"
-#include "score/draw/symbol_sets.h"
+#include "score/model/symbol_sets.h"
 #include "tests/host/gdi_test_util.h"
 #include "tests/score/display_list_drawing_support.h"
 #include "tests/score/notation_test_support.h"

@@ -18,7 +18,7 @@
 #include "platform/drawing_port.h"
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
-#include "score/draw/symbol_sets.h"
+#include "score/model/symbol_sets.h"
 #include "score/edit/score_points.h"
 #include "score/layout/score_window_record.h"
 #include "engine/scrub_playback.h"

@@ -1,12 +1,12 @@
-#include "score/draw/symbol_sets.h"
+#include "score/model/symbol_sets.h"
 
 #include <array>
 #include <cstring>
 #include <span>
 
 #include "platform/alerts.h"
-#include "score/draw/symbol_set_data.h"
-#include "score/draw/symbol_set_record.h"
+#include "score/model/symbol_set_data.h"
+#include "score/model/symbol_set_record.h"
 
 namespace orvandel {
 
