@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/editor_hook_registration.h"
+#include "app/periodic_service_registration.h"
 #include "editors/common/editor_colors.h"
 #include "editors/arrange/arrange_script.h"
 #include "editors/event_list/event_list_script.h"
@@ -75,7 +76,9 @@ int OpenSongOrMidiFile(const std::string& path, int mode, int flags) { return Op
 }  // namespace
 
 void FillDocumentTypesAndHooks() {
-  // The song model reaches the editors and the score through their hooks.
+  // The change queue reaches the periodic service, and the song model the
+  // editors and the score, through their hooks.
+  RegisterPeriodicService();
   RegisterEditorHooks();
   RegisterScoreHooks();
   SetPrintJobEndHook(RestoreViewAfterPrint);

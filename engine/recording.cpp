@@ -16,7 +16,7 @@
 #include "engine/sequencer_input.h"
 #include "engine/transport_operations.h"
 #include "engine/windows/environment_object_lists.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"

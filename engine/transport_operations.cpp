@@ -9,7 +9,7 @@
 #include "engine/scrub_playback.h"
 #include "song/time_conversion.h"
 #include "engine/windows/transport_fields.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/drawing_port.h"

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "forms/bitmap_textures.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/tick_clock.h"
 #include "forms/color_records.h"
 #include "forms/editor_window_fields.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/field_clicks.h"
 #include "forms/field_press.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_click_handling.h"
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"

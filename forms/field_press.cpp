@@ -1,6 +1,6 @@
 #include "forms/field_press.h"
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_clicks.h"
 #include "forms/field_values.h"
 #include "forms/item_drawing.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/color_records.h"
 #include "forms/editor_frame.h"
 #include "forms/editor_window_fields.h"

@@ -1,6 +1,6 @@
 #include "forms/mouse_input.h"
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/mouse_position.h"
 #include "forms/tick_clock.h"
 #include "forms/walk_context.h"

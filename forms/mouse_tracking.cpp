@@ -1,7 +1,8 @@
 #include "forms/mouse_tracking.h"
 
 #include "forms/auto_scroll.h"
-#include "forms/change_queue.h"
+#include "forms/hover_walk.h"
+#include "song/change_queue.h"
 #include "forms/field_click_handling.h"
 #include "forms/field_clicks.h"
 #include "forms/form_redraw.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_values.h"
 #include "forms/item_drawing.h"
 #include "forms/kept_field_address.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "forms/auto_scroll.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "editors/common/catch_switch.h"
 #include "editors/common/position_line.h"
 #include "forms/frame_editor_calls.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/screen_port.h"
 #include "forms/text_fonts.h"

@@ -6,7 +6,7 @@
 #include "editors/common/window_link.h"
 #include "editors/common/window_titles.h"
 #include "song/environment_object.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/field_keys.h"
 #include "forms/item_drawing.h"

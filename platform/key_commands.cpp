@@ -6,7 +6,7 @@
 
 #include "engine/transport_operations.h"
 #include "forms/tick_clock.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/walk_context.h"
 #include "host/kernel/resources.h"
 #include "host/user/input.h"

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/form_walker.h"
 #include "forms/item_drawing.h"
 #include "forms/scrolling.h"

@@ -9,7 +9,7 @@
 #include "editors/common/frames_3d.h"
 #include "editors/common/parameter_box.h"
 #include "engine/recording.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_values.h"
 #include "forms/form_redraw.h"
 #include "forms/text_styles.h"

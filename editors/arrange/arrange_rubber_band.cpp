@@ -9,7 +9,7 @@
 #include "editors/common/toolbox.h"
 #include "editors/common/zoom.h"
 #include "editors/event_list/event_list_editing.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/walk_context.h"
 #include "forms/editor_frame.h"
 #include "platform/editor_windows.h"

@@ -19,7 +19,7 @@
 #include "engine/recording.h"
 #include "editors/event_list/list_delete.h"
 #include "engine/recording_services.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/hand_scroll.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/walk_context.h"

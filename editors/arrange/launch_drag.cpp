@@ -13,7 +13,7 @@
 #include "editors/common/time_axis.h"
 #include "editors/matrix/matrix_key_axis.h"
 #include "forms/auto_scroll.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/mouse_position.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"

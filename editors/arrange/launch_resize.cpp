@@ -10,7 +10,7 @@
 #include "editors/common/draw_flags.h"
 #include "editors/common/time_axis.h"
 #include "forms/auto_scroll.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/positions.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"

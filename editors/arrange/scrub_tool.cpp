@@ -7,7 +7,7 @@
 #include "engine/scrub_playback.h"
 #include "engine/transport_operations.h"
 #include "forms/auto_scroll.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/positions.h"
 #include "platform/editor_windows.h"
 #include "forms/mouse_input.h"

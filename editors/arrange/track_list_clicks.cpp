@@ -9,7 +9,7 @@
 #include "engine/environment_objects.h"
 #include "engine/recording.h"
 #include "forms/auto_scroll.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/field_values.h"
 #include "forms/popup_list_window.h"

@@ -13,7 +13,7 @@
 #include "engine/engine_commands.h"
 #include "engine/transport_operations.h"
 #include "forms/auto_scroll.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/item_drawing.h"
 #include "forms/positions.h"

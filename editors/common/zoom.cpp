@@ -32,7 +32,7 @@
 #include "song/sequences.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/user/window_calls.h"
 
 namespace orvandel {

@@ -8,7 +8,7 @@
 #include "editors/event_list/event_list_view.h"
 #include "editors/event_list/row_marks.h"
 #include "editors/event_list/event_list_window.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/scrolling.h"
 #include "forms/tick_clock.h"
 #include "forms/mouse_input.h"

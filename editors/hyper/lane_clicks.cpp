@@ -8,7 +8,7 @@
 #include "editors/hyper/lane_definition.h"
 #include "editors/hyper/lane_drawing.h"
 #include "editors/hyper/lane_editing.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/positions.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"

@@ -4,7 +4,7 @@
 
 #include "engine/engine_commands.h"
 #include "engine/recording.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/user/activation.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"

@@ -20,7 +20,7 @@
 #include "editors/matrix/matrix_updates.h"
 #include "editors/matrix/matrix_window.h"
 #include "forms/auto_scroll.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/positions.h"
 #include "forms/rubber_band.h"

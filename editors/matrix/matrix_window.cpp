@@ -18,6 +18,7 @@
 #include "editors/matrix/matrix_key_axis.h"
 #include "editors/matrix/matrix_notes.h"
 #include "editors/matrix/matrix_updates.h"
+#include "forms/hover_walk.h"
 #include "song/environment_object.h"
 #include "forms/color_records.h"
 #include "forms/editor_frame.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/periodic_service.h"
 #include "song/environment_object.h"
 #include "engine/mixer_messages.h"
 #include "engine/output_routing.h"
@@ -15,7 +16,7 @@
 #include "engine/windows/mixer_tables.h"
 #include "engine/windows/mixer_value_items.h"
 #include "forms/bitmap_skins.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/form_tree.h"
 #include "forms/walk_context.h"
 #include "host/mem/bytes.h"

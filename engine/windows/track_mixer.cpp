@@ -15,7 +15,7 @@
 #include "engine/windows/mixer_tables.h"
 #include "engine/windows/track_mixer_master.h"
 #include "forms/bitmap_skins.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/skin_elements.h"
 #include "forms/small_icons.h"
 #include "forms/walk_clip.h"

@@ -8,7 +8,7 @@
 #include "engine/windows/mixer_tables.h"
 #include "engine/windows/track_mixer_master.h"
 #include "engine/windows/track_mixer_value_items.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/walk_clip.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"

@@ -6,7 +6,7 @@
 #include "engine/windows/transport_fields.h"
 #include "engine/windows/transport_value_items.h"
 #include "engine/windows/transport_window.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "host/user/paint.h"
 #include "platform/drawing_primitives.h"

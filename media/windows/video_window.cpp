@@ -6,7 +6,7 @@
 
 #include "engine/engine_clock.h"
 #include "song/tempo_map.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/form_tree.h"
 #include "host/kernel/clock.h"
 #include "host/user/paint.h"

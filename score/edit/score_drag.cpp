@@ -7,7 +7,7 @@
 #include "editors/common/time_axis.h"
 #include "editors/common/toolbox.h"
 #include "forms/auto_scroll.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "platform/drawing_port.h"

@@ -7,7 +7,7 @@
 #include "editors/common/catch_switch.h"
 #include "editors/common/toolbox.h"
 #include "editors/common/zoom.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"

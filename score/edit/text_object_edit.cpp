@@ -6,7 +6,7 @@
 
 #include "editors/common/toolbox.h"
 #include "forms/auto_scroll.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/font_list.h"
 #include "score/edit/score_changes.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_values.h"
 #include "forms/font_list.h"
 #include "forms/hit_testing.h"

@@ -6,7 +6,7 @@
 #include "editors/common/toolbox.h"
 #include "engine/scrub_playback.h"
 #include "forms/auto_scroll.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/positions.h"
 #include "forms/scrolling.h"

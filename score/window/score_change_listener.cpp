@@ -1,7 +1,7 @@
 #include "score/window/score_change_listener.h"
 
 #include "engine/windows/environment_object_lists.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "platform/editor_window_record.h"
 #include "platform/window_types.h"
 #include "platform/window_updates.h"

@@ -24,7 +24,7 @@
 #include "editors/arrange/arrange_window.h"
 #include "editors/common/draw_flags.h"
 #include "editors/common/ruler_drawing.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "host/gdi.h"
 #include "host/kernel/clock.h"

@@ -26,7 +26,7 @@
 #include "editors/event_list/event_list_updates.h"
 #include "editors/event_list/event_list_view.h"
 #include "editors/event_list/event_list_window.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/kernel/clock.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"

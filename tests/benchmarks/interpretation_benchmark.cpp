@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/editor_window_record.h"
 #include "platform/handle_memory.h"

@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"
 #include "platform/drawing_port.h"

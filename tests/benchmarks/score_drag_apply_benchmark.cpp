@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "editors/common/time_axis.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"
 #include "host/mem/bytes.h"

@@ -20,7 +20,7 @@
 #include "engine/sequencer_idle_poll.h"
 #include "engine/sequencer_input.h"
 #include "engine/transport_operations.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_clicks.h"
 #include "host/mem/global_heap.h"
 #include "host/mm/midi_faults.h"

@@ -13,7 +13,7 @@
 #include "engine/event_player.h"
 #include "engine/playback_neighbours.h"
 #include "song/time_conversion.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "song/change_notices.h"
 #include "song/notice_codes.h"
 #include "tests/engine/sync_test_support.h"

@@ -8,7 +8,7 @@
 
 #include "song/environment_object.h"
 #include "engine/environment_objects.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "song/notice_codes.h"
 #include "song/sequences.h"
 #include "tests/engine/idle_poll_test_support.h"

@@ -24,7 +24,7 @@
 #include "engine/sequencer_idle_poll.h"
 #include "engine/sequencer_input.h"
 #include "engine/transport_operations.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/mm/virtual_midi.h"
 #include "platform/key_commands.h"
 #include "platform/preferences.h"

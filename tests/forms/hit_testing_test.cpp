@@ -8,7 +8,8 @@
 
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "forms/hover_walk.h"
+#include "song/change_queue.h"
 #include "forms/editor_window_fields.h"
 #include "forms/field_values.h"
 #include "forms/mouse_tracking.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "forms/byte_value_field.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_click_handling.h"
 #include "forms/field_clicks.h"
 #include "forms/hit_testing.h"

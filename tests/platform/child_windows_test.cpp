@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/form_tree.h"
 #include "host/gdi/dc.h"
 #include "host/gdi/objects.h"

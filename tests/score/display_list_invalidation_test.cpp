@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/windows/environment_object_lists.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "score/layout/display_list_clearing.h"
 #include "score/layout/display_lists.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "song/change_notices.h"
 #include "song/notice_codes.h"
 #include "host/mem/bytes.h"

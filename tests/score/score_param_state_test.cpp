@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_values.h"
 #include "forms/mouse_input.h"
 #include "score/edit/text_object_edit.h"

@@ -11,7 +11,7 @@
 
 #include "editors/common/toolbox.h"
 #include "editors/common/zoom.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"

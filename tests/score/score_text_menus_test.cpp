@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/font_list.h"
 #include "host/user/window_calls.h"
 #include "platform/form_dialogs.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_values.h"
 #include "forms/popup_list_window.h"
 #include "forms/value_lists.h"

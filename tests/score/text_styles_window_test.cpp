@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_values.h"
 #include "forms/font_list.h"
 #include "forms/text_edit_box.h"

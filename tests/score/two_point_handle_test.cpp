@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editors/common/time_axis.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "forms/mouse_input.h"

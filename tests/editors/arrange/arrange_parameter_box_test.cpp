@@ -13,7 +13,7 @@
 #include "editors/arrange/launch_open.h"
 #include "editors/arrange/parameter_block.h"
 #include "engine/recording.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_values.h"
 #include "forms/item_drawing.h"
 #include "forms/popup_list_window.h"

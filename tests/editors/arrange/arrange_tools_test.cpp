@@ -20,7 +20,7 @@
 #include "engine/scrub_playback.h"
 #include "song/launches.h"
 #include "editors/common/toolbox.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/text_edit_box.h"

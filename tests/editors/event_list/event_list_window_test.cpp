@@ -23,7 +23,7 @@
 #include "editors/event_list/event_list_updates.h"
 #include "editors/event_list/event_list_view.h"
 #include "editors/event_list/list_edit_commands.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/form_tree.h"
 #include "forms/item_drawing.h"

@@ -16,7 +16,7 @@
 #include "editors/common/time_axis.h"
 #include "editors/matrix/matrix_key_axis.h"
 #include "editors/matrix/matrix_note_drag.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/rubber_band.h"
 #include "forms/walk_context.h"

@@ -23,7 +23,7 @@
 #include "engine/patch_names.h"
 #include "engine/midi_timer.h"
 #include "engine/windows/midi_mixer.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/small_icons.h"
 #include "forms/value_display.h"
 #include "host/kernel/clock.h"

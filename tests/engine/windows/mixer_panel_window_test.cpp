@@ -15,7 +15,7 @@
 #include "engine/output_routing.h"
 #include "engine/windows/midi_mixer.h"
 #include "engine/windows/mixer_panel.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/popup_list_window.h"
 #include "host/automation.h"
 #include "host/user/control_constants.h"

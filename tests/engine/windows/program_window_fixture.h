@@ -19,7 +19,7 @@
 #include "engine/windows/transport_fields.h"
 #include "engine/windows/transport_form.h"
 #include "engine/windows/transport_window.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/gdi.h"
 #include "host/user/paint.h"
 #include "platform/editor_windows.h"

@@ -13,7 +13,7 @@
 #include "engine/environment_objects.h"
 #include "engine/recording.h"
 #include "engine/windows/track_mixer_window.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/mouse_input.h"
 #include "song/launch_record.h"
 #include "song/notice_codes.h"

@@ -16,7 +16,7 @@
 #include "engine/environment_objects.h"
 #include "engine/midi_timer.h"
 #include "engine/recording.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/mouse_input.h"
 #include "platform/window_types.h"
 #include "song/event_cells.h"

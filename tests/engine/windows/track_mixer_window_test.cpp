@@ -16,7 +16,7 @@
 #include "engine/midi_timer.h"
 #include "engine/recording.h"
 #include "engine/windows/track_mixer_value_items.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/popup_list_window.h"
 #include "platform/popup_choice.h"
 #include "host/user/input.h"

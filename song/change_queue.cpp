@@ -1,30 +1,14 @@
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 
 #include <array>
 #include <cstring>
 
-#include "editors/common/toolbox.h"
-#include "engine/monitor_ring.h"
-#include "engine/sequencer_idle_poll.h"
-#include "forms/field_values.h"
-#include "forms/form_walker.h"
-#include "forms/hit_testing.h"
-#include "forms/item_drawing.h"
-#include "forms/scrolling.h"
-#include "forms/tick_clock.h"
-#include "host/user/input.h"
-#include "platform/alerts.h"
-#include "platform/key_commands.h"
-#include "forms/mouse_input.h"
 #include "platform/ui_lock.h"
-#include "platform/window_updates.h"
 #include "song/change_notices.h"
 #include "song/open_songs.h"
 
 namespace orvandel {
 namespace {
-
-inline constexpr uint32_t kPollTicks = 6;  // 30 ms
 
 struct QueueState {
   // Each buffer has room for the end mark after its last byte.
@@ -35,11 +19,8 @@ struct QueueState {
   bool running = false;
   bool enginePollRunning = false;
   bool draining = false;  // making room for a notice that does not fit
-  uint32_t nextPollTick = 0;
-  uint8_t pollTickFlag = 0;
   int popupListCount = 0;
   int popupDrawDepth = 0;
-  bool hoverHit = false;
   bool noticesLost = false;
   uint32_t epoch = 0;  // counts every move of the fill buffer's records
 };
@@ -53,12 +34,6 @@ uint8_t* Fill() { return Q().buffers[static_cast<size_t>(Q().fill)].data(); }
 uint8_t* Dispatch() { return Q().buffers[static_cast<size_t>(1 - Q().fill)].data(); }
 
 void WriteEndMark(uint8_t* buffer, uint32_t at) { NoticeRef(buffer + at).setCode(CN_END); }
-
-bool AnyMouseButtonDown() {
-  return (host::GetAsyncKeyState(host::VK_LBUTTON) & 0x8000) != 0 ||
-         (host::GetAsyncKeyState(host::VK_RBUTTON) & 0x8000) != 0 ||
-         (host::GetAsyncKeyState(host::VK_MBUTTON) & 0x8000) != 0;
-}
 
 // Squeezes the cancelled records out of the fill buffer.
 void SqueezeCancelledNotices() {
@@ -178,129 +153,39 @@ void DrainChangesIfQueueFull() {
 }
 
 void uperiodic() {
+  if (PeriodicServiceHook().pass) PeriodicServiceHook().pass();
+}
+
+PeriodicServiceHooks& PeriodicServiceHook() {
+  static PeriodicServiceHooks hooks;
+  return hooks;
+}
+
+void SwapChangeBuffers() {
   QueueState& q = Q();
-  // 1. Skipped calls.
-  if (q.skipCount) {
-    --q.skipCount;
-    q.hoverHit = false;
-    ToolUnderMouse() = 0;
-    return;
-  }
-  // 2. Nothing runs while an alert is up.
-  q.pollTickFlag = 0;
-  if (UiLockCount() != 0) return;
-  // 3. The engine poll, also before a refused re-entry.
-  if (!q.enginePollRunning) {
-    uint32_t now = TickCount();
-    if (static_cast<int32_t>(now - q.nextPollTick) >= 0 && q.popupDrawDepth == 0 && !q.running) {
-      q.pollTickFlag = 1;
-      q.nextPollTick = now + kPollTicks;
-    }
-    q.enginePollRunning = true;
-    SequencerIdlePoll();
-    q.enginePollRunning = false;
-  }
-  // 4. Re-entry.
-  if (q.running) {
-    Alert(1, "[1][Reentrant in uperiodic!][EXIT]");
-    return;
-  }
-  q.running = true;
-  // 5. Scroll ranges and key repeat.
-  if (!AnyMouseButtonDown()) ForgetScrollRangeWindow();
-  if (KeyHeld()) KeyRepeatCheck();
-  // 6. The walk state of whatever this pass interrupted.
-  SavedWalkState saved = SaveWalkState();
-  ToolUnderMouse() = 0;
-  q.hoverHit = false;
-  bool dispatching = q.popupListCount == 0 && q.popupDrawDepth == 0;
-  if (dispatching) {
-    // 7. The buffers change roles; what was posted since the last pass is
-    // dispatched, what is posted from here on goes into the other buffer.
-    q.fill = 1 - q.fill;
-    ++q.epoch;
-    q.fillIndex = 0;
-    WriteEndMark(Fill(), 0);
-    // 8. Reactions and the update pass.
-    ProcessChangeNotices(Dispatch());
-    uint32_t monitorLimit = TakeMonitorRingPassEnd();
-    if (q.noticesLost) {
-      q.noticesLost = false;
-      InvalidateAllWindows();
-    }
-    UpdateAllWindows();
-    SetMonitorRingReadPosition(monitorLimit);
-  } else {
-    // 9. While a popup value list is open only the hover item is tracked.
-    // The buffers keep their roles, so the notices posted meanwhile are
-    // dispatched by the first pass after the popup closes.
-    RunHoverWalk();
-  }
-  // 10. The dispatched buffer reads as empty from now on.
-  WriteEndMark(Dispatch(), 0);
-  // 11.
-  RestoreWalkState(saved);
-  q.running = false;
+  q.fill = 1 - q.fill;
+  ++q.epoch;
+  q.fillIndex = 0;
+  WriteEndMark(Fill(), 0);
 }
 
-int HoverContainer(SpecItem* item, int x, int y, DataPtr data) {
-  if (!item) return 0;
-  if (IsContainer(item->flags)) {
-    uint8_t kind = ContainerKind(item->flags);
-    if (kind == kKindPassThrough) {
-      if (ContainerRoutine routine = As<PassThroughItem>(item)->hoverRoutine) routine(item, x, y, data);
-    }
-    if (kind == kKindClippedList) return 0;
-  }
-  return SpecRecursion(item, x, y, data);
-}
-
-int HoverItemCheck(SpecItem* item, int x, int y, DataPtr data) {
-  if (!item || !(item->flags & kItemHover)) return 0;
-  const WalkContext& w = Walk();
-  const InputState& in = Input();
-  bool inside = in.mouseX >= x && in.mouseX < x + w.w && in.mouseY >= y && in.mouseY < y + w.h &&
-                in.mouseX >= w.clipLeft && in.mouseX < w.clipRight && in.mouseY >= w.clipTop &&
-                in.mouseY < w.clipBottom;
-  if (inside) {
-    if (IsDisabledButtonOrEntry(item)) return 0;
-    FieldHitRecord& hit = FieldHit();
-    hit.context = w;
-    hit.context.currentItem = item;
-    hit.context.fieldData = data;
-    hit.context.x = static_cast<int16_t>(x);
-    hit.context.y = static_cast<int16_t>(y);
-    hit.x = x;
-    Q().hoverHit = true;
-    if (IsValueItem(item->flags)) hit.value = GetFieldValue(item, data);
-    return 0;
-  }
-  constexpr uint16_t kHighlighted = kItemHover | kItemHoverHighlight | kItemHighlight;
-  if ((item->flags & kHighlighted) == kHighlighted) {
-    item->flags = static_cast<uint16_t>(item->flags & ~kItemHighlight);
-    DrawSpecEnd(item, x, y, data);
-  }
-  return 0;
-}
-
-void RunHoverWalk() {
-  if (!Walk().formRoot) return;
-  WalkCurrentForm(HoverContainer, HoverItemCheck, WALK_HOVER);
-}
+void EndDispatchBuffer() { WriteEndMark(Dispatch(), 0); }
 
 uint8_t& UperiodicSkipCount() { return Q().skipCount; }
 bool UperiodicRunning() { return Q().running; }
 bool EnginePollRunning() { return Q().enginePollRunning; }
-uint8_t PollTickFlag() { return Q().pollTickFlag; }
 int& PopupListCount() { return Q().popupListCount; }
 int& PopupDrawDepth() { return Q().popupDrawDepth; }
-bool& HoverHit() { return Q().hoverHit; }
 bool NoticesLost() { return Q().noticesLost; }
+void ClearNoticesLost() { Q().noticesLost = false; }
+void SetUperiodicRunning(bool running) { Q().running = running; }
+void SetEnginePollRunning(bool running) { Q().enginePollRunning = running; }
 
 void ResetChangeQueue() {
   const uint32_t epoch = Q().epoch + 1;
   Q() = QueueState{};
   Q().epoch = epoch;
+  if (PeriodicServiceHook().reset) PeriodicServiceHook().reset();
 }
 
 }  // namespace orvandel

@@ -1,11 +1,14 @@
-// The change queue and the periodic service `uperiodic`.
+// The change queue, and the entry to the periodic service `uperiodic`.
 //
 // Every edit announces what it changed by posting a change notice into the
 // fill buffer of the change queue.  `uperiodic` runs from the idle hook and
 // from every modal and mouse-tracking loop: it lets the engine side post its
 // transport notices, swaps the fill and dispatch buffers, has the song model
 // react to the dispatched notices and lets every window redraw what they
-// name (or, while a popup value list is open, tracks the hover item).
+// name (or, while a popup value list is open, tracks the hover item).  Its
+// pass belongs to the windows (platform/periodic_service.h) and is reached
+// from here through a hook that the program fills at start; while none is
+// registered `uperiodic` does nothing.
 //
 // A notice record (all fields little-endian, packed back to back):
 //   +0 i16 code, +2 i16 size (18 or 26), +4 i16 small value,
@@ -19,7 +22,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "forms/form_tree.h"
 #include "host/mem/bytes.h"
 #include "song/notice_codes.h"
 
@@ -125,34 +127,40 @@ bool ChangeQueueNearlyFull();
 // dropped and `uperiodic` runs once.
 void DrainChangesIfQueueFull();
 
-// One pass of the periodic service.
+// One pass of the periodic service, through its hook.
 void uperiodic();
 
-// Program-wide values of the periodic service.
+// The periodic service's hook: its pass and the reset of its own values
+// (ResetChangeQueue calls it).  Empty slots do nothing.
+struct PeriodicServiceHooks {
+  void (*pass)() = nullptr;
+  void (*reset)() = nullptr;
+};
+PeriodicServiceHooks& PeriodicServiceHook();
+
+// Program-wide values of the periodic service that the queue reads: a full
+// buffer runs a dispatching pass only when one can run now.
 uint8_t& UperiodicSkipCount();   // this many coming calls return at once
 bool UperiodicRunning();         // a pass is running
 bool EnginePollRunning();        // SequencerIdlePoll runs from a pass
-uint8_t PollTickFlag();          // 1 in a pass 30 ms (6 ticks) after the last such pass
 int& PopupListCount();           // open popup value lists
 int& PopupDrawDepth();           // non-zero while a popup entry is drawn
-bool& HoverHit();                // the mouse is over a hover-sensitive item
-// The hover walk over the current form (mode WALK_HOVER) inside the current
-// clip, run by a pass while a popup value list is open: the hover-sensitive
-// item (flag 0x4000) under the mouse goes into the FieldHit record with
-// HoverHit set; a highlighted one (0x4000, 0x400 and 0x100) the mouse has
-// left loses its highlight bit and is redrawn.
-void RunHoverWalk();
-// Its container callback: a 0x92 pass-through first runs the routine of its
-// data word; clipped lists are not entered; the rest goes to SpecRecursion.
-int HoverContainer(SpecItem* item, int x, int y, DataPtr data);
-// Its end-item callback.
-int HoverItemCheck(SpecItem* item, int x, int y, DataPtr data);
+// The pass's own settings of them.
+void SetUperiodicRunning(bool running);
+void SetEnginePollRunning(bool running);
+
+// The pass's steps on the buffers: the buffers change roles (the fill
+// index back to 0), and the dispatched buffer reads as empty.
+void SwapChangeBuffers();
+void EndDispatchBuffer();
 // Set when notices were lost to a full buffer: every window redraws in the
 // next update pass (cleared by that pass).
 bool NoticesLost();
+void ClearNoticesLost();
 
 // Back to the start state: both buffers empty, the first buffer the dispatch
-// buffer, every value above cleared.  Song loading and tests use it.
+// buffer, every value above cleared, and the periodic service's own values
+// through its hook.  Song loading and tests use it.
 void ResetChangeQueue();
 
 }  // namespace orvandel
