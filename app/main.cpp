@@ -29,7 +29,7 @@
 #include "host/user/message_queue.h"
 #include "host/user/messages.h"
 #include "host/user/window_constants.h"
-#include "platform/app_startup.h"
+#include "app/app_startup.h"
 #include "platform/frame_window.h"
 #include "platform/main_loop.h"
 #include "platform/program_options.h"

@@ -9,7 +9,7 @@
 #include "engine/external_sync.h"
 #include "engine/mtc_follow.h"
 #include "engine/play_nodes.h"
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 #include "host/kernel/arith.h"
 #include "song/edit_lock.h"
 #include "song/engine_song_scope.h"

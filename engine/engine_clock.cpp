@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "engine/play_nodes.h"
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 #include "host/kernel/arith.h"
 #include "host/kernel/clock.h"
 #include "song/edit_lock.h"

@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {

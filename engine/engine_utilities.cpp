@@ -5,7 +5,7 @@
 #include "host/user/messages.h"
 #include "host/user/window_calls.h"
 #include "platform/alerts.h"
-#include "platform/app_startup.h"
+#include "platform/program_identity.h"
 #include "platform/frame_window.h"
 #include "platform/window_manager.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/windows/environment_object_lists.h"
 #include "platform/alerts.h"
 #include "score/model/drum_map_defaults.h"

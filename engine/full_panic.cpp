@@ -4,7 +4,7 @@
 #include "forms/tick_clock.h"
 #include "host/mem/global_heap.h"
 #include "platform/cursors.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "song/edit_lock.h"
 #include "song/event_cell.h"
 #include "song/song_layout.h"

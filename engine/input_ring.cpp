@@ -4,7 +4,7 @@
 #include <array>
 #include <atomic>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/midi_input_parser.h"
 #include "engine/output_routing.h"
 #include "engine/play_nodes.h"

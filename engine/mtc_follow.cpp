@@ -7,7 +7,7 @@
 #include "engine/engine_commands.h"
 #include "engine/external_sync.h"
 #include "engine/play_nodes.h"
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 #include "song/edit_lock.h"
 #include "song/engine_song_scope.h"
 #include "song/song_block.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/engine_commands.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/external_sync.h"
 #include "engine/mixer_tracking.h"
 #include "engine/midi_ports.h"

@@ -1,6 +1,6 @@
 #include "engine/pending_sequence_update.h"
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "song/change_notices.h"
 #include "song/event_cells.h"
 #include "song/event_order.h"

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/input_ring.h"
 #include "engine/record_runs.h"
 #include "host/mem/bytes.h"

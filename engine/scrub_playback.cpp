@@ -4,7 +4,7 @@
 #include "engine/engine_commands.h"
 #include "engine/midi_timer.h"
 #include "engine/playback_start.h"
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 #include "song/edit_lock.h"
 #include "song/locate.h"
 #include "song/song_header.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <atomic>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/event_player.h"
 #include "engine/input_ring.h"
 #include "engine/play_nodes.h"

@@ -10,7 +10,7 @@
 #include "forms/scrolling.h"
 #include "forms/tick_clock.h"
 #include "forms/walk_context.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 
 namespace orvandel {
 

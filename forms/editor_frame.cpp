@@ -5,7 +5,7 @@
 #include <map>
 
 #include "forms/bitmap_textures.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/tick_clock.h"
 #include "forms/color_records.h"
 #include "forms/editor_window_fields.h"
@@ -18,8 +18,8 @@
 #include "forms/hand_scroll.h"
 #include "forms/pane_scroll.h"
 #include "forms/scrolling.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "forms/item_drawing.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/field_clicks.h"
 #include "forms/field_press.h"
@@ -25,8 +25,8 @@
 #include "platform/form_engine_services.h"
 #include "platform/menu_items.h"
 #include "platform/monitor_functions.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "platform/param_box_rows.h"
 #include "platform/window_types.h"
 

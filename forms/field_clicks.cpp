@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_click_handling.h"
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"
@@ -12,8 +12,8 @@
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
 #include "platform/form_engine_services.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "platform/popup_choice.h"
 
 namespace orvandel {

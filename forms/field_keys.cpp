@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_click_handling.h"
 #include "forms/field_values.h"
 #include "forms/form_tree.h"
@@ -14,7 +14,7 @@
 #include "platform/dialog_window.h"
 #include "platform/form_engine_services.h"
 #include "platform/key_commands.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_commands.h"
 #include "platform/window_manager.h"
 

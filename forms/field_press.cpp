@@ -1,6 +1,6 @@
 #include "forms/field_press.h"
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_clicks.h"
 #include "forms/field_values.h"
 #include "forms/item_drawing.h"
@@ -9,7 +9,7 @@
 #include "host/user/activation.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 
 namespace orvandel {
 namespace {

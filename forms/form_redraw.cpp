@@ -9,7 +9,7 @@
 #include "forms/item_drawing.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 
 namespace orvandel {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/color_records.h"
 #include "forms/editor_frame.h"
 #include "forms/editor_window_fields.h"
@@ -18,7 +18,7 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/menu_objects.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 
 namespace orvandel {
 namespace {

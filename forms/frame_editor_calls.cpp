@@ -9,7 +9,7 @@
 #include "forms/editor_frame.h"
 #include "forms/item_drawing.h"
 #include "platform/editor_services.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 
 namespace orvandel {
 namespace {

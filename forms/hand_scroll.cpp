@@ -15,7 +15,7 @@
 #include "host/user/window_calls.h"
 #include "platform/cursors.h"
 #include "platform/drawing_port.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 
 namespace orvandel {
 

@@ -11,7 +11,7 @@
 #include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "song/undo.h"
 
 namespace orvandel {

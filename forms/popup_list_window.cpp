@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_values.h"
 #include "forms/item_drawing.h"
 #include "forms/kept_field_address.h"
@@ -33,7 +33,7 @@
 #include "platform/drawing_port.h"
 #include "platform/frame_window.h"
 #include "platform/monitor_functions.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/popup_choice.h"
 #include "platform/port_switching.h"
 #include "platform/window_manager.h"

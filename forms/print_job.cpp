@@ -17,7 +17,7 @@
 #include "host/user/messages.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
-#include "platform/app_startup.h"
+#include "platform/program_identity.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
 #include "forms/text_fonts.h"

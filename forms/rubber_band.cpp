@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "forms/auto_scroll.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "editors/common/catch_switch.h"
 #include "editors/common/position_line.h"
 #include "forms/frame_editor_calls.h"
@@ -11,8 +11,8 @@
 #include "host/gdi/shapes.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_window_record.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 
 namespace orvandel {
 

@@ -1,6 +1,6 @@
 #include "forms/screen_port.h"
 
-#include "platform/app_startup.h"
+#include "platform/screen_objects.h"
 #include "platform/drawing_port.h"
 #include "platform/splash.h"
 #include "platform/text.h"

@@ -14,7 +14,7 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/form_engine_services.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 
 namespace orvandel {
 namespace {

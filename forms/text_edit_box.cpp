@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/screen_port.h"
 #include "forms/text_fonts.h"
@@ -19,8 +19,8 @@
 #include "platform/deferred_calls.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "platform/text_edit_fields.h"
 #include "platform/window_manager.h"
 #include "score/edit/score_text_edit.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 #include "forms/field_values.h"
 #include "forms/standard_value_types.h"
 #include "forms/value_display.h"
@@ -12,7 +12,7 @@
 #include "forms/walk_context.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"

@@ -21,7 +21,7 @@
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
 #include "host/user/window_objects.h"
-#include "platform/app_startup.h"
+#include "platform/program_identity.h"
 #include "platform/frame_window.h"
 #include "platform/window_manager.h"
 

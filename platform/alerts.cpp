@@ -8,7 +8,7 @@
 
 #include "forms/form_walker.h"
 #include "platform/alert_dialog.h"
-#include "platform/app_startup.h"
+#include "platform/program_identity.h"
 #include "platform/cursors.h"
 #include "host/user/window_calls.h"
 #include "platform/ui_lock.h"

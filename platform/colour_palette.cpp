@@ -1,6 +1,6 @@
 #include "platform/colour_palette.h"
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/windows/environment_object_lists.h"
 #include "host/user/common_dialogs.h"
@@ -9,7 +9,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
 #include "platform/main_loop.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/port_colours.h"
 #include "platform/preferences.h"
 #include "platform/text_tables.h"

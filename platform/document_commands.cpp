@@ -4,7 +4,7 @@
 
 #include "platform/frame_window.h"
 #include "platform/os_error_alerts.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 #include "song/documents.h"
 #include "song/midi_file_export_command.h"
 

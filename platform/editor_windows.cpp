@@ -5,8 +5,8 @@
 
 #include "editors/common/window_link.h"
 #include "editors/common/window_titles.h"
-#include "engine/environment_object.h"
-#include "forms/change_queue.h"
+#include "song/environment_object.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/field_keys.h"
 #include "forms/item_drawing.h"

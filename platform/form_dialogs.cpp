@@ -32,7 +32,7 @@
 #include "platform/font_cache.h"
 #include "platform/form_engine_services.h"
 #include "platform/monitor_functions.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/property_sheets.h"
 #include "platform/text.h"
 #include "platform/text_tables.h"

@@ -3,7 +3,7 @@
 #include "editors/arrange/arrange_window.h"
 #include "forms/field_click_handling.h"
 #include "platform/deferred_calls.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 
 namespace orvandel {

@@ -21,6 +21,7 @@
 #include "host/user/window_constants.h"
 #include "host/user/drop_files.h"
 #include "host/user/shell_records.h"
+#include "platform/app_hooks.h"
 #include "platform/child_windows.h"
 #include "platform/cursors.h"
 #include "platform/editor_windows.h"
@@ -29,7 +30,8 @@
 #include "platform/popup_choice.h"
 #include "platform/screen.h"
 #include "platform/window_helpers.h"
-#include "platform/app_startup.h"
+#include "platform/document_types.h"
+#include "platform/program_identity.h"
 #include "platform/main_loop.h"
 #include "platform/document_commands.h"
 #include "platform/document_order.h"
@@ -38,7 +40,7 @@
 #include "song/documents.h"
 #include "platform/window_manager.h"
 #include "platform/os_error_alerts.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 
 namespace orvandel {
 namespace {

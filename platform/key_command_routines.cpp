@@ -22,7 +22,7 @@
 #include "platform/window_manager.h"
 #include "score/edit/score_select_next.h"
 #include "song/arrange_functions.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 #include "song/documents.h"
 #include "song/event_selection.h"
 #include "song/note_operations.h"

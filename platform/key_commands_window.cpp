@@ -12,7 +12,7 @@
 #include "platform/key_command_routines.h"
 #include "platform/key_command_table.h"
 #include "platform/key_commands.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/documents.h"

@@ -12,7 +12,7 @@
 #include "host/user/menu_model.h"
 #include "host/user/menu_tracking.h"
 #include "host/user/window_calls.h"
-#include "platform/app_startup.h"
+#include "platform/program_identity.h"
 #include "platform/document_order.h"
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"

@@ -14,7 +14,7 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_window_record.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/widget_rendering.h"
 
 namespace orvandel {

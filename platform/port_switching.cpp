@@ -13,7 +13,7 @@
 #include "host/user/window_calls.h"
 #include "platform/deferred_calls.h"
 #include "platform/drawing_port.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 
 namespace orvandel {

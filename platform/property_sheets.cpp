@@ -11,7 +11,7 @@
 #include "host/user/messages.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
-#include "platform/app_startup.h"
+#include "platform/program_identity.h"
 #include "platform/frame_window.h"
 #include "platform/popup_choice.h"
 

@@ -4,7 +4,7 @@
 #include "host/gdi.h"
 #include "host/kernel/files.h"
 #include "host/kernel/folders.h"
-#include "platform/app_startup.h"
+#include "platform/screen_objects.h"
 #include "platform/brush_table.h"
 #include "platform/cursors.h"
 #include "platform/drawing_port.h"

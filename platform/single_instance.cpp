@@ -7,7 +7,7 @@
 #include "host/user/dde.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
-#include "platform/app_startup.h"
+#include "platform/program_identity.h"
 
 namespace orvandel {
 namespace {

@@ -14,7 +14,7 @@
 #include "host/kernel/resources.h"
 #include "host/user/metrics.h"
 #include "host/user/window_constants.h"
-#include "platform/app_startup.h"
+#include "platform/program_identity.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/window_manager.h"

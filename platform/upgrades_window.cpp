@@ -14,7 +14,7 @@
 #include "platform/dialog_window.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/text_tables.h"
 #include "platform/window_manager.h"
 

@@ -24,7 +24,7 @@
 #include "platform/frame_window.h"
 #include "platform/handle_record.h"
 #include "platform/main_loop.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_helpers.h"
 #include "platform/window_manager.h"
 #include "song/documents.h"

@@ -8,7 +8,7 @@
 #include "platform/alerts.h"
 #include "platform/document_order.h"
 #include "platform/drawing_port.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_tracking.h"
 #include "platform/text_edit_fields.h"
 #include "platform/window_manager.h"
 #include "song/edit_lock.h"

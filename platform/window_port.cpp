@@ -8,7 +8,7 @@
 #include "platform/brush_table.h"
 #include "platform/drawing_port.h"
 #include "platform/monitor_functions.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 
 namespace orvandel {
 namespace {

@@ -3,14 +3,14 @@
 #include <utility>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/form_walker.h"
 #include "forms/item_drawing.h"
 #include "forms/scrolling.h"
 #include "forms/walk_context.h"
 #include "host/user/paint.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/port_switching.h"
 #include "platform/window_manager.h"
 #include "song/song_pointers.h"

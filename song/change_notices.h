@@ -6,7 +6,7 @@
 // change queue's buffers; `ProcessChangeNotices` then makes the song-wide
 // reactions (modified flag, parameter box, thru instrument, blink phase)
 // and every window's update pass reads the same buffer.  The record layout
-// and the buffers are in forms/change_queue.h, the codes in
+// and the buffers are in song/change_queue.h, the codes in
 // song/notice_codes.h.
 //
 // User-interface thread only.
@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "song/notice_codes.h"
 
 namespace orvandel {

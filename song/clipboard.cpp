@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/pending_sequence_update.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "platform/alerts.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"

@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/windows/environment_object_lists.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "song/change_notices.h"

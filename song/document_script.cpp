@@ -1,7 +1,7 @@
 #include "song/document_script.h"
 
 #include "host/automation/script_commands.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 #include "song/documents.h"
 
 namespace orvandel {

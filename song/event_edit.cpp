@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 #include "host/mem/address_space.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"

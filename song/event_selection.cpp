@@ -1,6 +1,6 @@
 #include "song/event_selection.h"
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"

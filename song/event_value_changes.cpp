@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "platform/alerts.h"
 #include "platform/main_loop.h"
 #include "song/arrangement_compile.h"

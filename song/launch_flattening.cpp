@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "song/arrangement_compile.h"

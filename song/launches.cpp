@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/tick_clock.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"

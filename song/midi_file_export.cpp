@@ -4,8 +4,8 @@
 #include <cstring>
 #include <set>
 
-#include "engine/environment_object.h"
-#include "engine/time_conversion.h"
+#include "song/environment_object.h"
+#include "song/time_conversion.h"
 #include "host/kernel/errors.h"
 #include "host/kernel/files.h"
 #include "host/kernel/handles.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/environment_object.h"
-#include "engine/time_conversion.h"
-#include "forms/change_queue.h"
+#include "song/environment_object.h"
+#include "song/time_conversion.h"
+#include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "song/documents.h"

@@ -1,6 +1,6 @@
 #include "song/midi_file_services.h"
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/transport_operations.h"
 #include "engine/windows/environment_object_lists.h"
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/bank_select.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "host/mem/address_space.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"

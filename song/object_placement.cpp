@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "forms/change_queue.h"
 #include "host/mem/address_space.h"
 #include "platform/alerts.h"
 #include "song/arrangement_compile.h"
 #include "song/cell_walk.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "song/edit_lock.h"
 #include "song/editor_hooks.h"
 #include "song/event_cell.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "song/signature_state.h"
 #include "song/song_header.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/engine_commands.h"
 #include "engine/transport_operations.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/kernel/errors.h"
 #include "host/kernel/files.h"
 #include "host/mem/bytes.h"

@@ -3,12 +3,12 @@
 // block's records live with their views: the header, the block's fixed part
 // and the root slots in song/song_header.h, the sequence header and the track
 // entry in song/sequence_header.h, the environment object in
-// engine/environment_object.h; this header gathers them for its users.
+// song/environment_object.h; this header gathers them for its users.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "song/sequence_header.h"
 #include "song/song_header.h"
 

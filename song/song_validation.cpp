@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "host/mem/bytes.h"
 #include "song/event_cell.h"
 #include "song/list_item.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/play_nodes.h"
-#include "engine/tempo_map.h"
-#include "engine/time_conversion.h"
+#include "song/tempo_map.h"
+#include "song/time_conversion.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "song/edit_lock.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"

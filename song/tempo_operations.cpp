@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/tempo_map.h"
-#include "engine/time_conversion.h"
+#include "song/tempo_map.h"
+#include "song/time_conversion.h"
 #include "host/kernel/arith.h"
 #include "host/kernel/clock.h"
 #include "platform/alerts.h"

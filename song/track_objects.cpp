@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/recording.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_tracking.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/cell_walk.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "platform/key_commands.h"

@@ -13,7 +13,7 @@
 #include "forms/walk_context.h"
 #include "editors/arrange/track_list_drawing.h"
 #include "editors/arrange/track_rows.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "forms/editor_frame.h"
 #include "song/arrange_rows.h"
 #include "song/song_block.h"

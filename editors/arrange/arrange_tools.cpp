@@ -8,7 +8,7 @@
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/drawing_port.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/port_pen.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"

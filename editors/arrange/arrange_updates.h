@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "platform/editor_window_record.h"
 
 namespace orvandel {

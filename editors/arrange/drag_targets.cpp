@@ -2,7 +2,7 @@
 
 #include "editors/arrange/launch_track_checks.h"
 #include "editors/event_list/list_delete.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "platform/alerts.h"
 #include "platform/document_order.h"
 #include "platform/editor_windows.h"

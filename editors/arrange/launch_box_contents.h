@@ -10,7 +10,7 @@
 #include <span>
 
 #include "editors/common/parameter_box.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/form_tree.h"
 #include "song/song_block.h"
 

@@ -1,6 +1,6 @@
 // The clicks of the arrange window's content items: a Launch box and the
 // empty area of a row (or below the last row), dispatched by the tool of
-// the pressed button (the current tool, platform/mouse_tracking.h).
+// the pressed button (the current tool, forms/mouse_tracking.h).
 //
 // A click first selects (the modifier word of the input state); a short
 // press (released within 250 ms) only selects, a held one starts what the

@@ -9,7 +9,7 @@
 #include "editors/common/window_views.h"
 #include "forms/walk_context.h"
 #include "forms/widget_drawing.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"

@@ -1,9 +1,9 @@
 #include "editors/arrange/outline_drag.h"
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "platform/cursors.h"
 #include "platform/drawing_primitives.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 
 namespace orvandel {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "editors/common/env_object_helpers.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/patch_names.h"
 #include "forms/field_clicks.h"
 #include "forms/field_values.h"
@@ -20,8 +20,8 @@
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
 #include "platform/popup_choice.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/sequences.h"

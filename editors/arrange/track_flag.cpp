@@ -2,7 +2,7 @@
 
 #include "editors/arrange/launch_track_checks.h"
 #include "engine/engine_commands.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
 #include "song/launches.h"

@@ -8,7 +8,7 @@
 #include "editors/arrange/track_rows.h"
 #include "editors/common/draw_flags.h"
 #include "editors/common/editor_colors.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/patch_names.h"
 #include "forms/editor_frame.h"
 #include "forms/small_icons.h"

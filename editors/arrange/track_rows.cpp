@@ -6,7 +6,7 @@
 #include "forms/editor_frame.h"
 #include "forms/walk_context.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/offscreen_buffer.h"
 #include "song/arrange_rows.h"
 #include "song/sequence_header.h"

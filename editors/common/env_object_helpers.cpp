@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/recording.h"
 #include "engine/windows/track_mixer_window.h"

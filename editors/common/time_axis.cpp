@@ -7,7 +7,7 @@
 #include "host/kernel/arith.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_types.h"
 #include "score/layout/score_position_map.h"
 #include "score/window/page_view_drawing.h"

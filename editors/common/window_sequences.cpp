@@ -5,7 +5,7 @@
 #include "editors/common/window_titles.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "platform/window_types.h"
 #include "song/event_cell.h"

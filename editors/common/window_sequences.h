@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "editors/common/window_link.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "platform/editor_window_record.h"
 #include "song/song_block.h"
 

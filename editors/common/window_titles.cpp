@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "editors/common/window_sequences.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
 #include "score/model/score_styles.h"

@@ -20,8 +20,8 @@
 #include "forms/widget_drawing.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
 #include "score/draw/glyph_drawing.h"
@@ -32,7 +32,7 @@
 #include "song/sequences.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/user/window_calls.h"
 
 namespace orvandel {

@@ -5,7 +5,7 @@
 #include "editors/common/env_object_helpers.h"
 #include "editors/event_list/event_list_values.h"
 #include "editors/event_list/row_clicks.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "forms/display_lists.h"
 #include "forms/field_clicks.h"
 #include "forms/field_values.h"

@@ -4,7 +4,7 @@
 #include "engine/engine_commands.h"
 #include "forms/tick_clock.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_types.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"

@@ -7,7 +7,7 @@
 #include "forms/positions.h"
 #include "platform/editor_windows.h"
 #include "platform/main_loop.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "song/change_notices.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"

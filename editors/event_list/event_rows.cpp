@@ -8,7 +8,7 @@
 #include "editors/common/env_object_helpers.h"
 #include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_view.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/patch_names.h"
 #include "forms/display_lists.h"
 #include "forms/positions.h"

@@ -6,7 +6,7 @@
 #include "score/edit/score_edit_commands.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_tracking.h"
 #include "platform/window_types.h"
 #include "song/clipboard.h"
 #include "song/event_cells.h"

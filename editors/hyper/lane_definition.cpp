@@ -1,7 +1,7 @@
 #include "editors/hyper/lane_definition.h"
 
 #include "editors/common/env_object_helpers.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 #include "song/event_cells.h"
 
 namespace orvandel {

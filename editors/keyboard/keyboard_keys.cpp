@@ -4,11 +4,11 @@
 
 #include "engine/engine_commands.h"
 #include "engine/recording.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/user/activation.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "song/sequences.h"
 
 namespace orvandel {

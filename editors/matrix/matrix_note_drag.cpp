@@ -25,7 +25,7 @@
 #include "platform/drawing_primitives.h"
 #include "editors/common/catch_switch.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/port_pen.h"
 #include "platform/port_switching.h"
 #include "platform/preferences.h"

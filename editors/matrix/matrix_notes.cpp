@@ -11,7 +11,7 @@
 #include "platform/colour_table.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/offscreen_buffer.h"
 #include "platform/port_colours.h"
 #include "platform/window_native_state.h"

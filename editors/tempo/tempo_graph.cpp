@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"

@@ -1,8 +1,8 @@
 #include "editors/tempo/tempo_list_create.h"
 
-#include "engine/tempo_map.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "song/tempo_map.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/event_selection.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/patch_names.h"
 #include "engine/recording.h"
@@ -23,7 +23,7 @@
 #include "platform/colour_table.h"
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/popup_choice.h"
 #include "platform/port_colours.h"
 #include "platform/preferences.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/engine_commands.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/midi_ports.h"
 #include "engine/patch_names.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine_commands.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/mixer_messages.h"
 #include "engine/recording.h"
 #include "engine/windows/mixer_panel.h"

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/mixer_record.h"
 #include "host/mem/address_space.h"
 #include "song/song_pointers.h"

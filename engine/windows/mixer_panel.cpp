@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/environment_object.h"
+#include "platform/periodic_service.h"
+#include "song/environment_object.h"
 #include "engine/mixer_messages.h"
 #include "engine/output_routing.h"
 #include "engine/patch_name_tables.h"
@@ -15,7 +16,7 @@
 #include "engine/windows/mixer_tables.h"
 #include "engine/windows/mixer_value_items.h"
 #include "forms/bitmap_skins.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/form_tree.h"
 #include "forms/walk_context.h"
 #include "host/mem/bytes.h"
@@ -25,7 +26,7 @@
 #include "platform/dialog_window.h"
 #include "platform/drawing_primitives.h"
 #include "platform/knob_drawing.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 #include "song/sequences.h"
 #include "song/song_block.h"

@@ -4,14 +4,14 @@
 #include <array>
 #include <deque>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/mixer_messages.h"
 #include "engine/windows/midi_mixer.h"
 #include "engine/windows/mixer_tables.h"
 #include "engine/windows/mixer_value_items.h"
 #include "host/mem/bytes.h"
 #include "platform/menu_items.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 
 namespace orvandel {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/mixer_record.h"
 #include "engine/windows/mixer_panel.h"
 #include "forms/form_tree.h"

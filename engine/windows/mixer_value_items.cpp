@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/mixer_record.h"
 #include "engine/patch_name_tables.h"
 #include "engine/windows/midi_mixer.h"
@@ -25,7 +25,7 @@
 #include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/popup_choice.h"
 #include "platform/window_helpers.h"
 #include "platform/window_manager.h"

@@ -22,7 +22,7 @@
 #include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/popup_choice.h"
 #include "platform/window_helpers.h"
 #include "platform/window_manager.h"

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 #include "engine/transport_operations.h"
 #include "engine/windows/transport_value_items.h"
 #include "engine/windows/transport_window.h"

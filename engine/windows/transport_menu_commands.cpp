@@ -6,7 +6,7 @@
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/key_commands.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 #include "song/song_block.h"
 #include "song/song_pointers.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 #include "engine/windows/transport_entry.h"
 #include "engine/windows/transport_fields.h"
 #include "forms/field_click_handling.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "media/dsound/sound_devices.h"
 #include "media/wave/peak_overview.h"
 #include "platform/alerts.h"

@@ -18,7 +18,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
 #include "platform/handle_memory.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 
 namespace orvandel {

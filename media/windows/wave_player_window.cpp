@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "forms/form_tree.h"
 #include "forms/piano_keyboard.h"
 #include "forms/text_edit_box.h"
@@ -24,8 +24,8 @@
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
 #include "platform/menu_items.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/default_objects.h"
@@ -33,7 +33,7 @@
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_pointers.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 #include "song/documents.h"
 
 namespace orvandel {

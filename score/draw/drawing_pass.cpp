@@ -4,7 +4,7 @@
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "score/model/global_format.h"
-#include "score/draw/hit_region_clicks.h"
+#include "score/edit/hit_region_clicks.h"
 
 namespace orvandel {
 

@@ -37,12 +37,12 @@ constexpr int kPagesFirst = 1, kPagesFromSecond = 2, kPagesOdd = 3, kPagesEven =
 // A new-stave stave entry: texts show on the first staff of a stave only.
 constexpr uint8_t kStaveNewStave = 0x04;
 
-int DrawNoRegion(SpecItem*, int, int, DataPtr) { return 0; }
+int DrawNoTextRegion(SpecItem*, int, int, DataPtr) { return 0; }
 
 RoutineItem MakeTextRegion() {
   RoutineItem r;
   r.click = TextObjectClick;
-  r.draw = DrawNoRegion;
+  r.draw = DrawNoTextRegion;
   return r;
 }
 RoutineItem g_textRegion = MakeTextRegion();

@@ -5,7 +5,7 @@
 
 #include "platform/drawing_primitives.h"
 #include "score/draw/drawing_pass.h"
-#include "score/draw/hit_region_clicks.h"
+#include "score/edit/hit_region_clicks.h"
 #include "song/event_cells.h"
 
 namespace orvandel {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/mem/address_space.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"

@@ -11,7 +11,7 @@
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
 #include "platform/drawing_port.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/text_edit_fields.h"
 #include "platform/window_commands.h"
 #include "platform/window_manager.h"

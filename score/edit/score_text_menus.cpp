@@ -16,7 +16,7 @@
 #include "platform/editor_windows.h"
 #include "platform/form_dialogs.h"
 #include "platform/menu_items.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/text.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"

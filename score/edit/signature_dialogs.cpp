@@ -6,7 +6,7 @@
 #include "platform/form_dialogs.h"
 #include "host/user/messages.h"
 #include "host/user/message_queue.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/text.h"
 #include "platform/boxed_text.h"
 #include "song/change_notices.h"

@@ -6,7 +6,7 @@
 
 #include "editors/common/toolbox.h"
 #include "forms/auto_scroll.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/font_list.h"
 #include "score/edit/score_changes.h"
@@ -16,12 +16,12 @@
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "platform/text.h"
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
-#include "score/draw/hit_region_clicks.h"
+#include "score/edit/hit_region_clicks.h"
 #include "score/edit/hover_frame.h"
 #include "score/edit/move_event_to_point.h"
 #include "score/edit/score_points.h"
@@ -83,11 +83,11 @@ GatheredTextParams g_gathered;
 constexpr int kSignatureEdgeReach = 4;
 constexpr int kSignatureStaff = -1;  // the signature sequence's staff in the selection
 
-int DrawNoRegion(SpecItem*, int, int, DataPtr) { return 0; }
+int DrawNoEditRegion(SpecItem*, int, int, DataPtr) { return 0; }
 RoutineItem MakeSignatureRegion() {
   RoutineItem r;
   r.click = SignatureTextClick;
-  r.draw = DrawNoRegion;
+  r.draw = DrawNoEditRegion;
   return r;
 }
 RoutineItem g_signatureRegion = MakeSignatureRegion();

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/editor_window_record.h"
-#include "score/draw/glyph_drawing.h"
+#include "score/model/score_scale.h"
 #include "score/layout/score_window_data.h"
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_list.h"

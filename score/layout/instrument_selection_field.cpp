@@ -7,7 +7,7 @@
 #include "forms/walk_context.h"
 #include "platform/boxed_text.h"
 #include "platform/drawing_port.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_tracking.h"
 #include "platform/window_types.h"
 #include "score/layout/instrument_selection.h"
 #include "score/layout/score_window_record.h"

@@ -8,7 +8,7 @@
 #include "platform/alerts.h"
 #include "platform/handle_memory.h"
 #include "platform/window_types.h"
-#include "score/draw/glyph_drawing.h"
+#include "score/model/score_scale.h"
 #include "score/layout/column_record.h"
 #include "score/layout/page_layout_builder.h"
 #include "score/layout/page_layout_records.h"

@@ -7,7 +7,7 @@
 #include "platform/alerts.h"
 #include "platform/handle_memory.h"
 #include "platform/window_types.h"
-#include "score/draw/glyph_drawing.h"
+#include "score/model/score_scale.h"
 #include "score/layout/score_block_pointers.h"
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_list.h"

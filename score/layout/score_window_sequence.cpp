@@ -11,7 +11,7 @@
 #include "platform/handle_memory.h"
 #include "platform/window_types.h"
 #include "platform/window_updates.h"
-#include "score/draw/glyph_drawing.h"
+#include "score/model/score_scale.h"
 #include "score/layout/score_window_queries.h"
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_line_record.h"

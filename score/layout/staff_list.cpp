@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/alerts.h"
-#include "score/draw/glyph_drawing.h"
+#include "score/model/score_scale.h"
 #include "score/layout/score_block_pointers.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/staff_line_record.h"

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "platform/handle_memory.h"
-#include "score/draw/glyph_drawing.h"
+#include "score/model/score_scale.h"
 #include "score/layout/instrument_selection.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_record.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "editors/common/env_object_helpers.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/patch_names.h"
 #include "engine/windows/environment_object_lists.h"
 #include "host/mem/address_space.h"

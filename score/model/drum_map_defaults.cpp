@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 
 namespace orvandel {

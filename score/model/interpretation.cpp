@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <numeric>
 
-#include "score/draw/glyph_drawing.h"
+#include "score/model/score_scale.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/display_list_digests.h"
 #include "score/layout/display_lists.h"

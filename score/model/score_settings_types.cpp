@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_values.h"
 #include "forms/font_list.h"
 #include "forms/hit_testing.h"
@@ -13,7 +13,7 @@
 #include "forms/walk_context.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_primitives.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_tracking.h"
 #include "platform/preferences.h"
 #include "platform/text.h"
 #include "platform/text_tables.h"

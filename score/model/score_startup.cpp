@@ -6,7 +6,7 @@
 
 #include "forms/font_list.h"
 #include "platform/splash.h"
-#include "score/draw/symbol_sets.h"
+#include "score/model/symbol_sets.h"
 #include "score/partbox/partbox.h"
 
 namespace orvandel {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "platform/alerts.h"
 #include "platform/text.h"
 #include "score/model/score_text_services.h"

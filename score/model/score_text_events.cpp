@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/mem/address_space.h"
-#include "score/draw/glyph_drawing.h"
+#include "score/model/score_scale.h"
 #include "score/model/text_event_record.h"
 #include "score/model/text_styles.h"
 #include "song/change_notices.h"
@@ -25,7 +25,7 @@ namespace orvandel {
 
 namespace {
 
-constexpr int32_t kGlobalTextItem = 16;  // item of the GlobalObjectList
+constexpr int32_t kGlobalTextsItem = 16;  // item of the GlobalObjectList
 
 int CurrentResolution() { return ScoreScale().ppi > 0 ? ScoreScale().ppi : 72; }
 
@@ -165,8 +165,8 @@ int RemeasureTexts(int32_t style, bool notify) {
     if (RemeasureSequenceTexts(static_cast<int32_t>(n), style)) changed.push_back(static_cast<int32_t>(n));
   // The global texts keep widths as well (the page view places them by
   // them); they are no sequence and are not counted.
-  if (ListSize(kGlobalObjectList) > static_cast<uint32_t>(kGlobalTextItem))
-    RemeasureListTexts(FirstEvent(kGlobalObjectList, kGlobalTextItem), style);
+  if (ListSize(kGlobalObjectList) > static_cast<uint32_t>(kGlobalTextsItem))
+    RemeasureListTexts(FirstEvent(kGlobalObjectList, kGlobalTextsItem), style);
   if (notify) {
     if (changed.size() < 8) {
       for (int32_t n : changed) PostCurWindowNotice(CN_SEQUENCE_CONTENT, n);
@@ -276,7 +276,7 @@ Ptr32 SetEventText(uint32_t window, SongListId list, int32_t item, Ptr32 event, 
 
 int ResetGlobalTextOffsets() {
   if (!IsSong(CurrentSong())) return 0;
-  Ptr32 list = FirstEvent(kGlobalObjectList, kGlobalTextItem);
+  Ptr32 list = FirstEvent(kGlobalObjectList, kGlobalTextsItem);
   CellSpan span = ListSpan(list);
   int changed = 0;
   for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {

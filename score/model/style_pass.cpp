@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "platform/preferences.h"
 #include "platform/window_types.h"
 #include "platform/window_updates.h"

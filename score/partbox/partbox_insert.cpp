@@ -13,7 +13,7 @@
 #include "platform/cursors.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "score/draw/glyph_drawing.h"

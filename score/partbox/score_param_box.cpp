@@ -9,7 +9,7 @@
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "forms/field_values.h"
 #include "score/model/display_quantize.h"
 #include "score/model/style_field_items.h"

@@ -10,7 +10,7 @@
 #include "forms/walk_clip.h"
 #include "score/edit/score_changes.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_types.h"
 #include "score/draw/selection_feedback.h"
 #include "score/edit/score_select_equal.h"

@@ -8,7 +8,7 @@
 #include "host/user/message_queue.h"
 #include "host/user/messages.h"
 #include "platform/form_dialogs.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/text.h"
 #include "platform/window_types.h"
 #include "score/window/page_position_line.h"

@@ -9,7 +9,7 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/handle_memory.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/offscreen_buffer.h"
 #include "platform/port_colours.h"
 #include "score/model/global_format.h"

@@ -1,6 +1,6 @@
 #include "score/window/score_colors.h"
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "platform/colour_table.h"
 #include "platform/frame_bitmaps.h"
 #include "platform/port_colours.h"

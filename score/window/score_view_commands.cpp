@@ -10,7 +10,7 @@
 #include "platform/editor_windows.h"
 #include "platform/local_menus.h"
 #include "platform/menu_bar_tree.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/text.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"

@@ -11,7 +11,7 @@
 #include "editors/common/ruler_drawing.h"
 #include "editors/common/toolbox.h"
 #include "editors/common/window_sequences.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/item_drawing.h"
 #include "forms/walk_context.h"

@@ -8,7 +8,7 @@
 #include "forms/value_lists.h"
 #include "forms/walk_context.h"
 #include "platform/cell_text.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "score/model/text_style_record.h"
 #include "score/model/text_styles.h"
 #include "score/window/text_styles_window.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/font_list.h"
 #include "forms/text_edit_box.h"
 #include "forms/walk_clip.h"
@@ -27,7 +27,7 @@
 #include "platform/font_cache.h"
 #include "platform/local_menus.h"
 #include "platform/menu_items.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/text.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"

@@ -17,7 +17,7 @@
 #include "host/user/input.h"
 #include "host/user/metrics.h"
 #include "host/user/paint.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "tests/platform/window_test_support.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "host/mem/bytes.h"
 #include "media/wave/wave_key_record.h"
 #include "media/wave/wave_player_interface.h"

@@ -15,11 +15,11 @@
 #include "host/kernel/clock.h"
 #include "host/user/ui_events.h"
 #include "host/user/window_calls.h"
-#include "platform/app_startup.h"
+#include "app/app_startup.h"
 #include "platform/frame_window.h"
 #include "platform/main_loop.h"
 #include "platform/splash.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 
 namespace orvandel {
 namespace {

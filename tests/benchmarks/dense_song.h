@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/engine_clock.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "host/mem/bytes.h"
 #include "platform/handle_memory.h"

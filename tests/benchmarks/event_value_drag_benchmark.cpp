@@ -15,7 +15,7 @@
 
 #include "editors/event_list/event_list_editing.h"
 #include "editors/event_list/event_list_values.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"

@@ -14,7 +14,7 @@
 #include "forms/hit_testing.h"
 #include "forms/screen_port.h"
 #include "forms/walk_clip.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 
 namespace orvandel {
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/drawing_port.h"
 #include "platform/window_port.h"
 #include "score/draw/glyph_drawing.h"
-#include "score/draw/symbol_sets.h"
+#include "score/model/symbol_sets.h"
 #include "tests/benchmarks/run_figures.h"
 
 namespace {

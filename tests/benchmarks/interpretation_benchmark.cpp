@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/editor_window_record.h"
 #include "platform/handle_memory.h"
@@ -30,7 +30,7 @@
 #include "score/layout/staff_list_build.h"
 #include "score/model/global_format.h"
 #include "score/model/interpretation.h"
-#include "score/model/score_change_listener.h"
+#include "score/window/score_change_listener.h"
 #include "score/model/score_style_record.h"
 #include "score/model/score_styles.h"
 #include "score/model/style_caches.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "editors/arrange/drag_outlines.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "song/event_cells.h"
 #include "song/event_search.h"
 #include "song/event_selection.h"

@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"
 #include "platform/drawing_port.h"
@@ -42,7 +42,7 @@
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"
 #include "score/model/interpretation.h"
-#include "score/model/score_change_listener.h"
+#include "score/window/score_change_listener.h"
 #include "score/model/score_styles.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"

@@ -21,7 +21,7 @@
 #include "host/user/control_constants.h"
 #include "host/user/message_queue.h"
 #include "host/user/window_calls.h"
-#include "platform/app_startup.h"
+#include "app/app_startup.h"
 #include "platform/drawing_port.h"
 #include "platform/frame_window.h"
 #include "platform/popup_choice.h"

@@ -24,7 +24,7 @@
 #include "host/kernel/clock.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
-#include "platform/app_startup.h"
+#include "app/app_startup.h"
 #include "platform/dialog_window.h"
 #include "platform/frame_window.h"
 #include "platform/handle_memory.h"

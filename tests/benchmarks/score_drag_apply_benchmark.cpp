@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "editors/common/time_axis.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"
 #include "host/mem/bytes.h"
@@ -28,7 +28,7 @@
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_list_build.h"
 #include "score/model/global_format.h"
-#include "score/model/score_change_listener.h"
+#include "score/window/score_change_listener.h"
 #include "score/model/score_styles.h"
 #include "score/window/page_view_drawing.h"
 #include "score/window/score_draw_pass.h"

@@ -25,7 +25,7 @@
 #include "score/draw/display_list_drawing.h"
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
-#include "score/draw/symbol_sets.h"
+#include "score/model/symbol_sets.h"
 #include "score/layout/display_object.h"
 #include "score/model/global_format.h"
 #include "forms/walk_context.h"

@@ -25,7 +25,7 @@
 #include "host/mem/address_space.h"
 #include "platform/alerts.h"
 #include "platform/handle_memory.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 #include "song/documents.h"
 #include "song/midi_file_import.h"
 #include "song/song_files.h"

@@ -22,7 +22,7 @@
 #include "host/kernel/clock.h"
 #include "host/user/window_calls.h"
 #include "platform/alerts.h"
-#include "platform/app_startup.h"
+#include "app/app_startup.h"
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
 #include "platform/handle_memory.h"

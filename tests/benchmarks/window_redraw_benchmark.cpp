@@ -18,7 +18,7 @@
 #include "host/kernel/clock.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
-#include "platform/app_startup.h"
+#include "app/app_startup.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/frame_window.h"

@@ -13,7 +13,7 @@
 #include "engine/record_area.h"
 #include "engine/sequencer_input.h"
 #include "host/mm/virtual_midi.h"
-#include "song/engine_start.h"
+#include "engine/engine_start.h"
 #include "tests/engine/playback_fixture.h"
 
 namespace orvandel {

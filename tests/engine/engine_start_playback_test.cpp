@@ -12,7 +12,7 @@
 #include "engine/sequencer_input.h"
 #include "engine/transport_operations.h"
 #include "host/mm/virtual_midi.h"
-#include "song/engine_start.h"
+#include "engine/engine_start.h"
 #include "tests/engine/playback_fixture.h"
 
 namespace orvandel {

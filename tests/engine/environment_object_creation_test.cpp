@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "host/mem/bytes.h"
 #include "song/event_cells.h"

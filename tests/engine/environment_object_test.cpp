@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "host/mem/bytes.h"
 #include "tests/song/record_layout_support.h"
 

@@ -13,7 +13,7 @@
 #include "engine/mtc_assembly.h"
 #include "engine/transport_operations.h"
 #include "engine/windows/transport_window.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "tests/engine/sync_test_support.h"
 

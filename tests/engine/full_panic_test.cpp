@@ -12,7 +12,7 @@
 #include "engine/sequencer_idle_poll.h"
 #include "forms/tick_clock.h"
 #include "host/mem/global_heap.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "song/notice_codes.h"
 #include "tests/engine/idle_poll_test_support.h"
 #include "tests/engine/playback_fixture.h"

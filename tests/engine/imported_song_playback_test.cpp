@@ -7,7 +7,7 @@
 
 #include "engine/engine_clock.h"
 #include "engine/engine_tick.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/midi_timer.h"
 #include "engine/play_nodes.h"
 #include "host/mm/virtual_midi.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/bank_select.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/sound_card_names.h"
 #include "song/list_item.h"

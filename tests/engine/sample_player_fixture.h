@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "host/dsound/audio_output.h"
 #include "media/wave/wave_file.h"
 #include "media/wave/wave_key_record.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/output_routing.h"
 #include "host/dsound/audio_output.h"
 #include "media/wave/wave_file.h"

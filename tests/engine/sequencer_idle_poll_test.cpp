@@ -18,7 +18,7 @@
 #include "engine/mtc_assembly.h"
 #include "engine/mtc_follow.h"
 #include "engine/recording.h"
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 #include "host/kernel/clock.h"
 #include "platform/preferences.h"
 #include "song/edit_lock.h"

@@ -12,7 +12,7 @@
 #include "host/mm/virtual_midi.h"
 #include "host/soundcard/libraries.h"
 #include "host/soundcard/soundfont_manager.h"
-#include "song/engine_start.h"
+#include "engine/engine_start.h"
 #include "tests/engine/playback_fixture.h"
 
 namespace orvandel {

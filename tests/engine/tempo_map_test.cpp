@@ -1,11 +1,11 @@
 // The tempo map: the event search, the tempo event at a position or a
 // time, and positions to FrameTime and back through a song's tempo list.
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/engine_clock.h"
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/list_items.h"

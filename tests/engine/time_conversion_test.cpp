@@ -1,6 +1,6 @@
 // Conversions between ticks, microseconds and FrameTime, the SMPTE split,
 // MIDI Time Code full frames and the line tool's value.
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 
 #include <gtest/gtest.h>
 

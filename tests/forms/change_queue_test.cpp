@@ -1,5 +1,7 @@
 // The change queue and the periodic service.
-#include "forms/change_queue.h"
+#include "forms/hover_walk.h"
+#include "platform/periodic_service.h"
+#include "song/change_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "host/gdi/cursor.h"
 #include "host/gdi/icon.h"
 #include "platform/cursors.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "platform/window_helpers.h"
 #include "tests/platform/editor_window_support.h"

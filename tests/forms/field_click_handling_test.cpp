@@ -12,7 +12,7 @@
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"
 #include "forms/walk_context.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "tests/forms/form_test_support.h"
 #include "tests/forms/notice_test_support.h"
 

@@ -14,7 +14,7 @@
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
 #include "platform/form_engine_services.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/popup_choice.h"
 #include "tests/forms/form_test_support.h"
 

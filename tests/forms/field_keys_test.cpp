@@ -15,7 +15,7 @@
 #include "host/kernel/clock.h"
 #include "host/user/input.h"
 #include "platform/key_command_routines.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "platform/window_commands.h"
 #include "tests/forms/form_test_support.h"

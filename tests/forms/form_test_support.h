@@ -18,7 +18,7 @@
 #include "host/gdi.h"
 #include "platform/alerts.h"
 #include "platform/drawing_port.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 
 namespace orvandel::testing {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/sequencer_idle_poll.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_clicks.h"
 #include "host/kernel/clock.h"
 #include "platform/alerts.h"

@@ -3,7 +3,7 @@
 // comes up, so the drag answers a movement of dy.
 #pragma once
 
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 
 namespace orvandel::testing {
 

@@ -14,7 +14,7 @@
 #include "forms/scrolling.h"
 #include "forms/widget_drawing.h"
 #include "host/mem/bytes.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "platform/window_helpers.h"
 #include "tests/platform/editor_window_support.h"

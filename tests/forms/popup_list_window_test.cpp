@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "forms/byte_value_field.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_click_handling.h"
 #include "forms/field_clicks.h"
 #include "forms/hit_testing.h"
@@ -30,8 +30,8 @@
 #include "host/user/paint.h"
 #include "platform/deferred_calls.h"
 #include "platform/monitor_functions.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "platform/popup_choice.h"
 #include "song/edit_lock.h"
 #include "song/open_songs.h"

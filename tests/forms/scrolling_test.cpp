@@ -11,7 +11,7 @@
 #include "forms/item_drawing.h"
 #include "forms/tick_clock.h"
 #include "forms/widget_drawing.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "platform/window_helpers.h"
 #include "tests/platform/editor_window_support.h"

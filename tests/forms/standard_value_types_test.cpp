@@ -14,7 +14,7 @@
 #include "forms/value_parser.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 
 namespace orvandel {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/font_list.h"
 #include "forms/text_font_command.h"
 #include "forms/text_fonts.h"

@@ -13,7 +13,7 @@
 #include "forms/walk_context.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "song/song_header.h"
 #include "tests/song/event_test_support.h"

@@ -19,7 +19,7 @@
 #include "forms/tick_clock.h"
 #include "host/kernel/clock.h"
 #include "host/mem/address_space.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "tests/forms/form_test_support.h"
 #include "tests/platform/editor_window_support.h"

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "engine/engine_clock.h"
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 #include "host/automation/script.h"
 #include "host/kernel/clock.h"
 #include "media/movie_player.h"

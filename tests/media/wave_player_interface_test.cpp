@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "host/dsound/audio_output.h"
 #include "host/kernel/clock.h"
 #include "media/wave/peak_overview.h"

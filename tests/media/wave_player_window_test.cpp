@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "host/automation/script.h"
 #include "host/dsound/audio_output.h"
 #include "host/kernel/clock.h"
@@ -22,7 +22,7 @@
 #include "media/windows/wave_picture.h"
 #include "media/windows/wave_player_window.h"
 #include "platform/deferred_calls.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_types.h"
 #include "song/default_objects.h"
 #include "song/edit_lock.h"

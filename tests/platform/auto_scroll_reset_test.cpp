@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "forms/auto_scroll.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "platform/port_switching.h"
 #include "tests/platform/drawing_test_support.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/form_tree.h"
 #include "host/gdi/dc.h"
 #include "host/gdi/objects.h"
@@ -22,10 +22,10 @@
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/menu_items.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "platform/popup_choice.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/platform/window_test_support.h"
 

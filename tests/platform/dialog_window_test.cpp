@@ -9,7 +9,7 @@
 #include "host/object_table.h"
 #include "host/user/metrics.h"
 #include "platform/form_engine_services.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_placement.h"
 #include "platform/window_updates.h"
 #include "tests/platform/window_test_support.h"

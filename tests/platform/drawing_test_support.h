@@ -21,7 +21,7 @@
 #include "platform/form_engine_services.h"
 #include "platform/monitor_functions.h"
 #include "platform/offscreen_buffer.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/screen.h"
 #include "platform/window_port.h"
 #include "tests/host/window_test_support.h"

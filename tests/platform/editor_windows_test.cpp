@@ -12,8 +12,8 @@
 #include "platform/editor_services.h"
 #include "platform/deferred_calls.h"
 #include "platform/form_engine_services.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel {

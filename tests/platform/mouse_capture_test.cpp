@@ -6,8 +6,8 @@
 #include "host/user/input.h"
 #include "host/user/window_calls.h"
 #include "platform/editor_window_record.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "platform/window_manager.h"
 #include "tests/platform/window_test_support.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_click_handling.h"
 #include "forms/field_clicks.h"
 #include "forms/form_tree.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/windows/environment_object_lists.h"
 #include "host/user/input.h"

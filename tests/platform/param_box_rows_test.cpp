@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/param_box_rows.h"
 #include "tests/platform/widget_test_support.h"
 

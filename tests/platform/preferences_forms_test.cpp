@@ -8,7 +8,7 @@
 #include "engine/recording.h"
 #include "engine/recording_services.h"
 #include "engine/windows/transport_fields.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/color_records.h"
 #include "host/automation.h"
 #include "host/automation/dialogs.h"

@@ -11,7 +11,7 @@
 #include "host/user/paint.h"
 #include "platform/drawing_port.h"
 #include "platform/form_dialogs.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 #include "tests/platform/window_test_support.h"
 

@@ -13,7 +13,7 @@
 
 #include "host/automation.h"
 #include "host/user/dde.h"
-#include "platform/app_startup.h"
+#include "app/app_startup.h"
 #include "platform/frame_window.h"
 #include "platform/single_instance.h"
 #include "tests/host/dde_process_support.h"

@@ -20,7 +20,7 @@
 #include "song/launch_record.h"
 #include "song/event_search.h"
 #include "song/launches.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 #include "song/sequence_header.h"
 #include "song/song_header.h"
 #include "tests/platform/window_test_support.h"

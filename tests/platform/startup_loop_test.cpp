@@ -20,7 +20,7 @@
 #include "host/user/shell_records.h"
 #include "host/user/window_calls.h"
 #include "platform/alerts.h"
-#include "platform/app_startup.h"
+#include "app/app_startup.h"
 #include "platform/deferred_calls.h"
 #include "platform/frame_window.h"
 #include "platform/main_loop.h"

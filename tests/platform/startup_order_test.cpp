@@ -14,12 +14,12 @@
 #include "host/user/message_queue.h"
 #include "host/user/window_calls.h"
 #include "platform/alerts.h"
-#include "platform/app_startup.h"
+#include "app/app_startup.h"
 #include "platform/frame_window.h"
 #include "platform/main_loop.h"
-#include "platform/mouse_input.h"
-#include "song/document_commands.h"
-#include "song/engine_start.h"
+#include "forms/mouse_input.h"
+#include "platform/song_document_commands.h"
+#include "engine/engine_start.h"
 
 namespace orvandel {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/walk_context.h"
 #include "host/user/clipboard.h"
 #include "host/user/control_constants.h"

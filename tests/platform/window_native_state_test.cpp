@@ -14,7 +14,7 @@
 #include "platform/deferred_calls.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/port_switching.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"

@@ -13,7 +13,7 @@
 #include "score/draw/display_list_drawing.h"
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
-#include "score/draw/hit_region_clicks.h"
+#include "score/edit/hit_region_clicks.h"
 #include "score/layout/current_staff.h"
 #include "song/event_cells.h"
 #include "tests/score/display_list_drawing_support.h"

@@ -7,7 +7,7 @@
 
 #include "score/draw/display_list_drawing.h"
 #include "score/draw/drawing_pass.h"
-#include "score/draw/hit_region_clicks.h"
+#include "score/edit/hit_region_clicks.h"
 #include "score/draw/selection_feedback.h"
 #include "score/draw/staff_group_lines.h"
 #include "score/draw/thick_lines.h"

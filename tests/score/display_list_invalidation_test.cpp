@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "engine/windows/environment_object_lists.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "score/layout/display_list_clearing.h"
 #include "score/layout/display_lists.h"
 #include "score/layout/linear_columns.h"
-#include "score/model/score_change_listener.h"
+#include "score/window/score_change_listener.h"
 #include "score/window/score_window_core.h"
 #include "song/change_notices.h"
 #include "song/event_edit.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/mem/address_space.h"
-#include "score/draw/symbol_sets.h"
+#include "score/model/symbol_sets.h"
 #include "score/model/global_format.h"
 #include "score/model/score_settings_values.h"
 #include "score/model/score_startup.h"

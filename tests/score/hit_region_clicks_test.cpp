@@ -9,9 +9,9 @@
 
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
-#include "score/draw/hit_region_clicks.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
+#include "score/edit/hit_region_clicks.h"
 #include "song/event_cells.h"
 
 namespace orvandel::testing {

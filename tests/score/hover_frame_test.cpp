@@ -6,7 +6,7 @@
 #include "forms/editor_frame.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/walk_context.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "score/edit/hover_frame.h"
 #include "tests/platform/editor_window_support.h"

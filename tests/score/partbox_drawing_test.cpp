@@ -16,7 +16,7 @@
 #include "host/gdi/png.h"
 #include "platform/handle_memory.h"
 #include "score/draw/signature_drawing.h"
-#include "score/draw/symbol_sets.h"
+#include "score/model/symbol_sets.h"
 #include "score/layout/score_window_record.h"
 #include "score/partbox/partbox.h"
 #include "score/partbox/partbox_drawing.h"

@@ -11,7 +11,7 @@
 #include "editors/common/time_axis.h"
 #include "editors/event_list/default_events.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "forms/walk_context.h"
 #include "score/draw/attached_symbols.h"
 #include "score/draw/glyph_drawing.h"

@@ -8,7 +8,7 @@
 
 #include "host/gdi.h"
 #include "platform/drawing_port.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "score/edit/score_band_tracking.h"
 #include "tests/platform/drawing_test_support.h"
 

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "editors/common/time_axis.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
-#include "score/draw/hit_region_clicks.h"
+#include "score/edit/hit_region_clicks.h"
 #include "score/edit/drag_info.h"
 #include "score/edit/dragged_notes.h"
 #include "score/edit/score_changes.h"

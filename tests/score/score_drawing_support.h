@@ -17,7 +17,7 @@
 #include "platform/drawing_port.h"
 #include "platform/preferences.h"
 #include "score/draw/glyph_drawing.h"
-#include "score/draw/symbol_sets.h"
+#include "score/model/symbol_sets.h"
 #include "tests/platform/drawing_test_support.h"
 
 namespace orvandel::testing {

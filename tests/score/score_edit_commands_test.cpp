@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "song/change_notices.h"
 #include "song/notice_codes.h"
 #include "host/mem/bytes.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "score/edit/score_edit_commands.h"
 #include "score/edit/score_edit_menu.h"
 #include "score/edit/score_note_symbols.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_values.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "score/edit/text_object_edit.h"
 #include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"

@@ -16,7 +16,7 @@
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/signature_drawing.h"
-#include "score/draw/symbol_sets.h"
+#include "score/model/symbol_sets.h"
 #include "score/layout/column_record.h"
 #include "score/layout/linear_columns.h"
 #include "score/layout/score_position_map.h"

@@ -28,7 +28,7 @@
 #include "platform/drawing_port.h"
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
-#include "score/draw/symbol_sets.h"
+#include "score/model/symbol_sets.h"
 #include "score/layout/score_window_record.h"
 #include "score/window/page_view_drawing.h"
 #include "score/window/score_window_core.h"

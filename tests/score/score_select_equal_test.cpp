@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "platform/editor_windows.h"
 #include "score/edit/score_select_equal.h"
 #include "score/edit/score_selection.h"

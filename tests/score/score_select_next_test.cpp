@@ -9,7 +9,7 @@
 
 #include "platform/editor_windows.h"
 #include "platform/key_command_routines.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "score/edit/score_select_next.h"
 #include "score/edit/score_selection.h"
 #include "score/window/score_window_core.h"

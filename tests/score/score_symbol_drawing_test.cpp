@@ -13,7 +13,7 @@
 #include "score/draw/display_list_drawing.h"
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
-#include "score/draw/hit_region_clicks.h"
+#include "score/edit/hit_region_clicks.h"
 #include "score/draw/score_symbol_drawing.h"
 #include "score/model/global_format.h"
 #include "song/event_cells.h"

@@ -13,7 +13,7 @@
 #include "forms/walk_context.h"
 #include "platform/editor_windows.h"
 #include "platform/menu_items.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "score/edit/score_text_menus.h"
 #include "score/edit/text_menu_hook.h"

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/font_list.h"
 #include "host/user/window_calls.h"
 #include "platform/form_dialogs.h"
 #include "score/draw/glyph_drawing.h"
 #include "platform/menu_items.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"
 #include "score/model/text_style_record.h"

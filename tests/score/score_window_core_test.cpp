@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editors/common/window_sequences.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "forms/editor_frame.h"
 #include "forms/frame_editor_calls.h"
 #include "tests/forms/outline_drag_support.h"
@@ -19,7 +19,7 @@
 #include "platform/colour_table.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/text.h"
 #include "platform/window_types.h"
 #include "score/draw/glyph_drawing.h"

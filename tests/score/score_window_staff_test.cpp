@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "host/mem/bytes.h"
 #include "platform/handle_memory.h"

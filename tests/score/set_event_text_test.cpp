@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"

@@ -7,8 +7,8 @@
 
 #include "editors/common/toolbox.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "score/edit/signature_clicks.h"
 #include "score/edit/signature_dialogs.h"
 #include "score/layout/current_staff.h"

@@ -31,7 +31,7 @@
 #include "platform/window_types.h"
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
-#include "score/draw/hit_region_clicks.h"
+#include "score/edit/hit_region_clicks.h"
 #include "score/draw/signature_drawing.h"
 #include "score/draw/text_object_drawing.h"
 #include "score/edit/score_drag.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_values.h"
 #include "forms/popup_list_window.h"
 #include "forms/value_lists.h"
@@ -23,7 +23,7 @@
 #include "platform/deferred_calls.h"
 #include "platform/drawing_port.h"
 #include "platform/font_cache.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/popup_choice.h"
 #include "platform/port_switching.h"
 #include "platform/window_manager.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "platform/handle_memory.h"
 #include "platform/preferences.h"

@@ -9,9 +9,9 @@
 #include "host/mem/address_space.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
-#include "score/draw/symbol_set_data.h"
-#include "score/draw/symbol_set_record.h"
-#include "score/draw/symbol_sets.h"
+#include "score/model/symbol_set_data.h"
+#include "score/model/symbol_set_record.h"
+#include "score/model/symbol_sets.h"
 #include "tools/symbolgen/glyph_table.h"
 #include "tools/symbolgen/symbol_blocks.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/field_values.h"
 #include "forms/font_list.h"
 #include "forms/text_edit_box.h"
@@ -25,7 +25,7 @@
 #include "host/user/window_calls.h"
 #include "host/user/menu_tracking.h"
 #include "platform/drawing_port.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/port_switching.h"
 #include "platform/window_manager.h"
 #include "score/model/score_text_events.h"

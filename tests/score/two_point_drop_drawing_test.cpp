@@ -18,7 +18,7 @@
 #include "score/draw/display_list_drawing.h"
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
-#include "score/draw/symbol_sets.h"
+#include "score/model/symbol_sets.h"
 #include "score/layout/display_list_clearing.h"
 #include "score/layout/score_window_data.h"
 #include "score/layout/score_window_record.h"

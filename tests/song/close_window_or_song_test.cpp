@@ -10,7 +10,7 @@
 #include "platform/key_command_routines.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 #include "song/documents.h"
 #include "tests/song/document_windows_fixture.h"
 

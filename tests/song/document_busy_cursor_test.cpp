@@ -7,7 +7,7 @@
 
 #include "platform/cursors.h"
 #include "platform/window_commands.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 #include "song/documents.h"
 
 namespace orvandel {

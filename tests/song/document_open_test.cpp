@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 #include "song/song_load_hooks.h"
 #include "tests/song/document_windows_fixture.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/mem/bytes.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 #include "song/midi_file_export.h"
 #include "tests/song/document_windows_fixture.h"
 #include "tests/song/song_block_bytes.h"

@@ -9,12 +9,12 @@
 #include <array>
 #include <memory>
 
-#include "editors/common/editor_hook_registration.h"
+#include "app/editor_hook_registration.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
 #include "score/model/global_format.h"
-#include "score/model/score_change_listener.h"
-#include "score/model/score_hook_registration.h"
+#include "score/window/score_change_listener.h"
+#include "app/score_hook_registration.h"
 #include "song/arrange_functions.h"
 #include "song/change_notices.h"
 #include "song/event_cells.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/kernel/clock.h"
 #include "host/mem/bytes.h"
 #include "song/change_notices.h"

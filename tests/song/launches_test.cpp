@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "host/mem/bytes.h"
 #include "song/arrangement_compile.h"

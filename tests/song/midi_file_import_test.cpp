@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "host/mem/bytes.h"
 #include "platform/preferences.h"
 #include "song/documents.h"

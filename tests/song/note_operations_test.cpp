@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "song/default_objects.h"
 #include "song/launch_record.h"

@@ -1,4 +1,4 @@
-#include "song/quantize_field.h"
+#include "forms/quantize_field.h"
 
 #include <gtest/gtest.h>
 

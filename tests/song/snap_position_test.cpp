@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/tempo_map.h"
-#include "platform/mouse_input.h"
+#include "song/tempo_map.h"
+#include "forms/mouse_input.h"
 #include "song/signature_sequence.h"
 #include "song/snap_position.h"
 #include "tests/song/event_test_support.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/midi_input_parser.h"
 #include "engine/midi_ports.h"
 #include "engine/midi_timer.h"
@@ -16,7 +16,7 @@
 #include "host/mm/mm_timer.h"
 #include "host/mm/virtual_midi.h"
 #include "song/default_objects.h"
-#include "song/engine_start.h"
+#include "engine/engine_start.h"
 #include "song/list_item.h"
 #include "song/song_activation.h"
 #include "tests/song/song_file_support.h"

@@ -20,7 +20,7 @@
 #include "engine/transport_operations.h"
 #include "host/mem/bytes.h"
 #include "platform/preferences.h"
-#include "song/document_commands.h"
+#include "platform/song_document_commands.h"
 #include "song/documents.h"
 #include "song/open_songs.h"
 #include "song/song_files.h"

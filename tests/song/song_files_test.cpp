@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/transport_operations.h"
 #include "song/arrangement_compile.h"
 #include "song/default_objects.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/play_nodes.h"
-#include "engine/tempo_map.h"
-#include "engine/time_conversion.h"
+#include "song/tempo_map.h"
+#include "song/time_conversion.h"
 #include "song/event_edit.h"
 #include "song/event_selection.h"
 #include "song/event_value_changes.h"

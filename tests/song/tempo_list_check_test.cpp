@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 #include "song/event_edit.h"
 #include "song/list_items.h"
 #include "song/song_block.h"

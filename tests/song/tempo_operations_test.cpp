@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/tempo_map.h"
-#include "engine/time_conversion.h"
+#include "song/tempo_map.h"
+#include "song/time_conversion.h"
 #include "song/event_edit.h"
 #include "song/event_selection.h"
 #include "song/tempo_operation_services.h"

@@ -9,7 +9,7 @@
 #include "engine/environment_objects.h"
 #include "host/mem/address_space.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"

@@ -5,7 +5,7 @@
 
 #include "engine/engine_commands.h"
 #include "engine/transport_operations.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "song/locate.h"
 #include "song/signature_state.h"
 #include "tests/song/bar_positions.h"

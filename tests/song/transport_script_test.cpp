@@ -4,10 +4,10 @@
 
 #include "engine/transport_operations.h"
 #include "host/automation/script_commands.h"
-#include "song/engine_start.h"
+#include "engine/engine_start.h"
 #include "song/locate.h"
 #include "song/song_activation.h"
-#include "song/transport_script.h"
+#include "engine/transport_script.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel::testing {

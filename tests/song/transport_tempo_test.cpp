@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "editors/event_list/list_edit_commands.h"
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 #include "engine/transport_operations.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "song/event_edit.h"
 #include "song/list_items.h"
 #include "song/tempo_list_marks.h"

@@ -27,7 +27,7 @@ std::vector<uint8_t> EncodeGlyphRecord(const GlyphCanvas::Raster& raster);
 // The whole block of one set (0-6).
 std::vector<uint8_t> BuildSymbolSetBlock(int set);
 
-// The C++ source that holds the seven blocks (see score/draw/symbol_set_data.h).
+// The C++ source that holds the seven blocks (see score/model/symbol_set_data.h).
 std::string SymbolSetSource();
 
 }  // namespace symbolgen

@@ -10,7 +10,7 @@
 
 #include "editors/common/draw_flags.h"
 #include "editors/common/window_sequences.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
 #include "song/launch_record.h"

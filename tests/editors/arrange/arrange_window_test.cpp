@@ -24,7 +24,7 @@
 #include "editors/common/ruler_drawing.h"
 #include "editors/common/time_axis.h"
 #include "editors/common/window_views.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "forms/editor_frame.h"
 #include "forms/hand_scroll.h"

@@ -15,8 +15,8 @@
 #include "forms/value_entry.h"
 #include "forms/value_parser.h"
 #include "platform/drawing_port.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 
 namespace orvandel::testing {
 namespace {
@@ -154,7 +154,7 @@ TEST(ProgramBankFieldTest, ThePressChoosesThePartAndAStepChangesIt) {
 }  // namespace orvandel::testing
 
 #include "editors/common/env_object_helpers.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/patch_names.h"
 #include "platform/editor_windows.h"

@@ -6,7 +6,7 @@
 #include "editors/arrange/track_list_drawing.h"
 
 #include "editors/arrange/track_list_clicks.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "forms/editor_frame.h"
 #include "forms/small_icons.h"

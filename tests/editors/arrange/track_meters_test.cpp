@@ -7,7 +7,8 @@
 
 #include "editors/arrange/track_list_drawing.h"
 #include "engine/monitor_ring.h"
-#include "forms/change_queue.h"
+#include "platform/periodic_service.h"
+#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "platform/font_cache.h"
 #include "tests/editors/arrange/launch_box_support.h"

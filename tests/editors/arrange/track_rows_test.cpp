@@ -11,7 +11,7 @@
 #include "forms/editor_frame.h"
 #include "forms/walk_context.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_types.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/song/event_test_support.h"

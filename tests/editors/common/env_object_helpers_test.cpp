@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/recording.h"
 #include "forms/text_edit_box.h"

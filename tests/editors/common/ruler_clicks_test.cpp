@@ -22,7 +22,7 @@
 #include "forms/tick_clock.h"
 #include "host/kernel/clock.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_types.h"
 #include "song/arrangement_compile.h"
 #include "song/event_search.h"

@@ -25,7 +25,7 @@
 #include "platform/cursors.h"
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/platform/window_test_support.h"
 

@@ -16,7 +16,7 @@
 #include "forms/walk_context.h"
 #include "platform/editor_windows.h"
 #include "platform/key_command_routines.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_types.h"
 #include "song/arrange_rows.h"
 #include "song/launches.h"

@@ -12,7 +12,7 @@
 #include "editors/event_list/event_list_display.h"
 #include "editors/event_list/event_list_view.h"
 #include "editors/event_list/event_list_window.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
 #include "song/notice_codes.h"

@@ -18,7 +18,7 @@
 #include "editors/event_list/list_edit_menu.h"
 #include "platform/editor_windows.h"
 #include "platform/key_command_routines.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_tracking.h"
 #include "platform/window_types.h"
 #include "forms/form_tree.h"
 #include "song/clipboard.h"

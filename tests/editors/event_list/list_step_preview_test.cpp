@@ -11,7 +11,7 @@
 #include "editors/event_list/event_list_scroll.h"
 #include "editors/event_list/event_list_view.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "song/event_selection.h"
 #include "tests/engine/playback_fixture.h"
 #include "tests/platform/editor_window_support.h"

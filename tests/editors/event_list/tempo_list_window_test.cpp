@@ -20,7 +20,7 @@
 #include "platform/menu_bar_tree.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
-#include "engine/tempo_map.h"
+#include "song/tempo_map.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_selection.h"

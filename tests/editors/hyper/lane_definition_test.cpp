@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "editors/common/env_object_helpers.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"

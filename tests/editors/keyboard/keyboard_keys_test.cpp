@@ -15,7 +15,7 @@
 #include "host/user/window_calls.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 #include "platform/window_port.h"
 #include "platform/window_types.h"

@@ -17,7 +17,7 @@
 #include "editors/matrix/matrix_window.h"
 #include "forms/walk_context.h"
 #include "song/event_cells.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "platform/offscreen_buffer.h"
 #include "platform/window_manager.h"

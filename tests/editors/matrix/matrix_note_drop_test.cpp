@@ -25,7 +25,7 @@
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/port_switching.h"
 #include "platform/preferences.h"
 #include "platform/window_manager.h"

@@ -13,7 +13,7 @@
 #include "editors/matrix/matrix_updates.h"
 #include "editors/matrix/matrix_window.h"
 #include "engine/sequencer_input.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/mem/address_space.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/tempo_map.h"
-#include "platform/mouse_input.h"
+#include "song/tempo_map.h"
+#include "forms/mouse_input.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_selection.h"

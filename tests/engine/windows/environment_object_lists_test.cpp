@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/patch_names.h"
 #include "engine/windows/environment_object_lists.h"

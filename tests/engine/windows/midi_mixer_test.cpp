@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/engine_commands.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/midi_timer.h"
 #include "engine/mixer_messages.h"
 #include "engine/mixer_tracking.h"

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/midi_timer.h"
 #include "engine/mixer_messages.h"
 #include "engine/output_routing.h"
@@ -28,7 +28,7 @@
 #include "platform/window_commands.h"
 #include "host/mem/bytes.h"
 #include "media/wave/wave_player_interface.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "song/song_header.h"
 #include "tests/engine/playback_fixture.h"
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/mixer_messages.h"
 #include "engine/mixer_tracking.h"
 #include "engine/output_routing.h"
 #include "engine/windows/midi_mixer.h"
 #include "engine/windows/mixer_panel.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/popup_list_window.h"
 #include "host/automation.h"
 #include "host/user/control_constants.h"
@@ -32,7 +32,7 @@
 #include "host/user/paint.h"
 #include "platform/preferences.h"
 #include "platform/dialog_window.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 #include "song/song_pointers.h"
 #include "tests/platform/window_test_support.h"

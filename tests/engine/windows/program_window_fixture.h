@@ -22,12 +22,12 @@
 #include "engine/windows/transport_fields.h"
 #include "engine/windows/transport_form.h"
 #include "engine/windows/transport_window.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/gdi.h"
 #include "host/user/paint.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel::testing {

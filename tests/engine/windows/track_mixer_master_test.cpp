@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/midi_timer.h"
 #include "engine/mixer_record.h"
@@ -20,7 +20,7 @@
 #include "host/gdi.h"
 #include "host/user/paint.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "song/song_header.h"
 #include "song/track_objects.h"
 #include "song/track_tables.h"

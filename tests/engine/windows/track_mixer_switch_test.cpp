@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "editors/arrange/track_flag.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/recording.h"
 #include "engine/windows/track_mixer_window.h"
-#include "forms/change_queue.h"
-#include "platform/mouse_input.h"
+#include "song/change_queue.h"
+#include "forms/mouse_input.h"
 #include "song/launch_record.h"
 #include "song/notice_codes.h"
 #include "song/song_header.h"

@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/midi_timer.h"
 #include "engine/recording.h"
-#include "forms/change_queue.h"
-#include "platform/mouse_input.h"
+#include "song/change_queue.h"
+#include "forms/mouse_input.h"
 #include "platform/window_types.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"

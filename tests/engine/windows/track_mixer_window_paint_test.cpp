@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editors/arrange/track_flag.h"
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/windows/track_mixer_window.h"
 #include "forms/bitmap_skins.h"

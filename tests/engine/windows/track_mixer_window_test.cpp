@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment_object.h"
+#include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/midi_timer.h"
 #include "engine/recording.h"
 #include "engine/windows/track_mixer_value_items.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "forms/popup_list_window.h"
 #include "platform/popup_choice.h"
 #include "host/user/input.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/window_commands.h"
 #include "platform/window_manager.h"
 #include "song/notice_codes.h"

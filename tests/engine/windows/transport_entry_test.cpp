@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/time_conversion.h"
+#include "song/time_conversion.h"
 #include "engine/transport_operations.h"
 #include "engine/windows/transport_entry.h"
 #include "engine/windows/transport_fields.h"

@@ -13,7 +13,7 @@
 #include "engine/windows/transport_fields.h"
 #include "engine/windows/transport_form.h"
 #include "engine/windows/transport_window.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/gdi.h"
 #include "host/mem/bytes.h"
 #include "host/user/input.h"

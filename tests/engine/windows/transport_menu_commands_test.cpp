@@ -10,7 +10,7 @@
 #include "engine/idle_poll_neighbours.h"
 #include "platform/document_order.h"
 #include "platform/editor_windows.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/text_edit_fields.h"
 #include "platform/window_manager.h"
 #include "song/documents.h"

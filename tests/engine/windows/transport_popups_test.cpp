@@ -26,8 +26,8 @@
 #include "host/user/menu_tracking.h"
 #include "host/user/paint.h"
 #include "platform/menu_items.h"
-#include "platform/mouse_input.h"
-#include "platform/mouse_tracking.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "song/song_header.h"
 #include "tests/engine/windows/program_window_fixture.h"
 

@@ -18,7 +18,7 @@
 #include "host/user/input.h"
 #include "host/user/messages.h"
 #include "host/user/window_calls.h"
-#include "platform/mouse_input.h"
+#include "forms/mouse_input.h"
 #include "platform/text_edit_fields.h"
 #include "platform/window_helpers.h"
 #include "song/song_header.h"

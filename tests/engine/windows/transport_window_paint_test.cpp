@@ -14,7 +14,7 @@
 #include "engine/transport_operations.h"
 #include "engine/windows/transport_drawing.h"
 #include "engine/windows/transport_window.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/gdi.h"
 #include "host/user/metrics.h"
 #include "host/user/paint.h"

@@ -9,7 +9,7 @@
 #include "engine/environment_objects.h"
 #include "engine/mtc_assembly.h"
 #include "engine/windows/transport_window.h"
-#include "forms/change_queue.h"
+#include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/preferences.h"
 #include "song/change_notices.h"

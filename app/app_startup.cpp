@@ -1,0 +1,283 @@
+#include "app/app_startup.h"
+
+#include <cstring>
+
+#include "app/editor_hook_registration.h"
+#include "app/periodic_service_registration.h"
+#include "editors/common/editor_colors.h"
+#include "editors/arrange/arrange_script.h"
+#include "editors/event_list/event_list_script.h"
+#include "editors/hyper/lane_script.h"
+#include "editors/matrix/matrix_script.h"
+#include "editors/tempo/tempo_window_script.h"
+#include "score/edit/signature_script.h"
+#include "score/window/score_script.h"
+#include "engine/input_ring.h"
+#include "engine/windows/transport_drawing.h"
+#include "engine/windows/transport_menu_commands.h"
+#include "engine/windows/transport_window.h"
+#include "forms/screen_port.h"
+#include "forms/text_edit_box.h"
+#include "host/gdi/clip.h"
+#include "host/gdi/cursor.h"
+#include "host/gdi/dc.h"
+#include "host/gdi/icon.h"
+#include "host/gdi/objects.h"
+#include "host/gdi/pen_brush.h"
+#include "host/gdi/syscolor.h"
+#include "host/kernel/files.h"
+#include "host/kernel/folders.h"
+#include "host/kernel/handles.h"
+#include "host/user/metrics.h"
+#include "host/user/shell_records.h"
+#include "host/user/structs.h"
+#include "host/user/window_calls.h"
+#include "host/user/window_constants.h"
+#include "platform/alerts.h"
+#include "platform/child_windows.h"
+#include "platform/cursor_shortcuts.h"
+#include "platform/cursors.h"
+#include "platform/frame_window.h"
+#include "platform/handle_memory.h"
+#include "platform/main_loop.h"
+#include "platform/os_error_alerts.h"
+#include "platform/preferences_file.h"
+#include "platform/screen.h"
+#include "platform/single_instance.h"
+#include "platform/splash.h"
+#include "platform/text_tables.h"
+#include "platform/upgrades_window.h"
+#include "platform/window_manager.h"
+#include "app/score_hook_registration.h"
+#include "score/window/score_printing.h"
+#include "platform/song_document_commands.h"
+#include "engine/engine_start.h"
+
+namespace orvandel {
+namespace {
+
+constexpr uint32_t kMinimumZoneBytes = 102400;
+constexpr uint32_t kMinimumFreeBytes = 51200;
+constexpr int16_t kProgramIcon = 128;
+
+struct StartupState {
+  bool handOverMade = false;
+  bool windowSystemStarted = false;
+  std::vector<std::string> steps;
+};
+
+StartupState& State() {
+  static StartupState state;
+  return state;
+}
+
+int OpenSongOrMidiFile(const std::string& path, int mode, int flags) { return OpenDocumentFile(path, mode, flags); }
+
+}  // namespace
+
+void FillDocumentTypesAndHooks() {
+  // The change queue reaches the periodic service, and the song model the
+  // editors and the score, through their hooks.
+  RegisterPeriodicService();
+  RegisterEditorHooks();
+  RegisterScoreHooks();
+  SetPrintJobEndHook(RestoreViewAfterPrint);
+  RegisterTempoWindowScriptCommands();
+  RegisterArrangeScriptCommands();
+  RegisterEventListScriptCommands();
+  RegisterMatrixScriptCommands();
+  RegisterLaneScriptCommands();
+  RegisterScoreScriptCommands();
+  RegisterSignatureScriptCommands();
+  DocumentTypeTable documentTypes;
+  documentTypes.count = 2;
+  documentTypes.rows[0] = {FileTypeCode(".ZSG"), OpenSongOrMidiFile};
+  documentTypes.rows[1] = {FileTypeCode(".MID"), OpenSongOrMidiFile};
+  SetDocumentTypes(documentTypes);
+  FileTypeFilter& filter = OpenFileFilter();
+  filter.count = 2;
+  filter.types[0] = FileTypeCode(".ZSG");
+  filter.types[1] = FileTypeCode(".MID");
+  filter.label = ResolveTextID(MakeTextID('G', "fa"));
+  AppHooks& hooks = Hooks();
+  hooks.keyHook = KeyHook;  // the key commands, before the window sees the key
+  hooks.idleHook = IdleHook;
+  hooks.documentCallbackInstaller = InstallDocumentCallbacks;
+  hooks.quitHook = AppQuit;
+  hooks.activationHook = EngineActivationHook;
+  hooks.portRectHook = SetPortRectForWindow;
+}
+
+namespace {
+
+void RunQuitHook() {
+  NoteStartupStep("quit hook");
+  if (Hooks().quitHook) Hooks().quitHook();
+}
+
+host::HICON ProgramIcon(int size) {
+  host::HICON icon = 0;
+  if (size) {
+    icon = static_cast<host::HICON>(host::LoadImage(host::kProgramModule, host::MAKEINTRESOURCE(kProgramIcon),
+                                                    host::IMAGE_ICON, size, size, 0));
+  } else {
+    icon = host::LoadIcon(host::kProgramModule, host::MAKEINTRESOURCE(kProgramIcon));
+  }
+  return icon ? icon : host::LoadIcon(0, host::IDI_APPLICATION);
+}
+
+}  // namespace
+
+void NoteStartupStep(const char* step) { State().steps.emplace_back(step); }
+const std::vector<std::string>& StartupSteps() { return State().steps; }
+
+void NoteHandOverMade() { State().handOverMade = true; }
+
+int WinMain(host::HINSTANCE instance, host::HINSTANCE, const char* commandLine, int showFlag) {
+  HandOverResult handOver = State().handOverMade ? HandOverResult{} : HandOverToRunningInstance(commandLine);
+  if (handOver.ended) {
+    NoteStartupStep(handOver.exitCode == 0 ? "handed over to the running instance"
+                                           : "the running instance did not take the hand-over");
+    return handOver.exitCode;
+  }
+  KeepProgramInstance(instance, showFlag);
+  KeepCommandLine(commandLine);
+  AppInit();
+  NoteStartupStep("frame destroyed");
+  if (host::HWND frame = FrameWindow()) host::DestroyWindow(frame);
+  NoteStartupStep("ReleaseScreenObjects");
+  ReleaseScreenObjects();
+  return 0;
+}
+
+void AppInit() {
+  NoteStartupStep("hooks and document types");
+  FillDocumentTypesAndHooks();
+  NoteStartupStep("InitWindowSystem");
+  if (!InitWindowSystem()) {
+    // Quit in the start-up memory alert: the program ends through the quit
+    // hook, which copes with an engine that never started.
+    RunQuitHook();
+    return;
+  }
+  NoteStartupStep("LoadPreferences");
+  BusyCursor();
+  LoadPreferences();
+  NoteStartupStep("UpgradePreferences");
+  UpgradePreferences();
+  NoteStartupStep("window-class table");
+  BusyCursor();
+  AllocateWindowClassTable();
+  NoteStartupStep("InitLanguage");
+  InitLanguage();
+  NoteStartupStep("InitWindowColors");
+  InitWindowColors();
+  NoteStartupStep("CreateFrameWindow");
+  BusyCursor();
+  CreateFrameWindow();
+  NoteStartupStep("splash");
+  if (!OpenSplash()) {
+    while (!StepSplash()) {
+    }
+  }
+  NoteStartupStep("ClearDocumentList");
+  ClearDocumentList();
+  SetStartCursor();
+  NoteStartupStep("StartupEngineStep");
+  StartupEngineStep();
+  ArrowCursor();
+  NoteStartupStep("splash closed");
+  CloseSplash();
+  NoteStartupStep("RunMessageLoop");
+  RunMessageLoop();
+  NoteStartupStep("WritePreferences");
+  WritePreferences();
+  ArrowCursor();
+  RunQuitHook();
+}
+
+bool CheckMemoryAtStart(uint32_t zoneBytes, uint32_t freeBytes) {
+  if (zoneBytes < kMinimumZoneBytes && OsErrorAlert(-1) == -1 && QuitRequested()) return false;
+  if (freeBytes < kMinimumFreeBytes && OsErrorAlert(-1) == -1 && QuitRequested()) return false;
+  return true;
+}
+
+bool InitWindowSystem() {
+  State().windowSystemStarted = true;
+  NoteStartupStep("RegisterWindowClasses");
+  RegisterWindowClasses();
+  NoteStartupStep("InitMemory");
+  InitMemory();
+  for (int i = 0; i < 3; ++i) AddHandleRecords();
+  NoteStartupStep("InitScreenBrushes");
+  InitScreenBrushes();
+  NoteStartupStep("ReadScreenData");
+  ReadScreenData();
+  NoteStartupStep("memory check");
+  uint32_t zone = ZoneEnd() - ZoneStart();
+  return CheckMemoryAtStart(zone, FreeMemory());
+}
+
+void RegisterWindowClasses() {
+  host::HBRUSH workspace = host::GetSysColorBrush(host::COLOR_APPWORKSPACE);
+  host::WNDCLASSEXA frame{};
+  frame.lpfnWndProc = FrameWindowProc;
+  frame.hInstance = ProgramInstance();
+  frame.hIcon = ProgramIcon(0);
+  frame.hIconSm = ProgramIcon(16);
+  frame.hCursor = host::LoadCursor(0, host::IDC_ARROW);
+  frame.hbrBackground = workspace;
+  frame.lpszClassName = "MdiFrame";
+  host::RegisterClassExA(&frame);
+
+  host::WNDCLASSEXA child{};
+  child.style = host::CS_DBLCLKS;
+  child.lpfnWndProc = MdiChildWindowProc;
+  child.cbWndExtra = 4;
+  child.hInstance = ProgramInstance();
+  child.hIcon = ProgramIcon(0);
+  child.hIconSm = ProgramIcon(16);
+  child.hbrBackground = workspace;
+  child.lpszClassName = "MdiChild";
+  host::RegisterClassExA(&child);
+
+  host::WNDCLASSEXA floating{};
+  floating.style = host::CS_DBLCLKS;
+  floating.lpfnWndProc = FloatingWindowProc;
+  floating.cbWndExtra = 4;
+  floating.hInstance = ProgramInstance();
+  floating.hCursor = host::LoadCursor(0, host::IDC_ARROW);
+  floating.hbrBackground = workspace;
+  floating.lpszClassName = "Dialog";
+  host::RegisterClassExA(&floating);
+}
+
+void StartupEngineStep() {
+  NoteStartupStep("ResetInputRing");
+  ResetInputRing();
+  NoteStartupStep("StartupScreenPort");
+  StartupScreenPort();
+  NoteStartupStep("InitSequencerEngine");
+  InitSequencerEngine();
+  NoteStartupStep("LayoutTransportWindow");
+  LayoutTransportWindow();
+  NoteStartupStep("ClearPendingFieldAction");
+  ClearPendingFieldAction();
+}
+
+void AppQuit() {
+  NoteStartupStep("ShutdownSequencerEngine");
+  ShutdownSequencerEngine();
+  NoteStartupStep("FreeFontCache");
+  FreeFontCache();
+}
+
+void ResetStartupForTesting() {
+  ResetScreenObjectsForTesting();
+  ResetDocumentTypesForTesting();
+  ResetProgramIdentityForTesting();
+  Hooks() = AppHooks{};
+  State() = StartupState{};
+}
+
+}  // namespace orvandel

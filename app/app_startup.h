@@ -1,0 +1,63 @@
+// The program's entry and its fixed start-up and shutdown order.
+//
+// WinMain: a second start hands over to the running instance and ends
+// (platform/single_instance.h); otherwise it keeps the instance, the command line and the show flag and
+// runs AppInit, then destroys the frame and releases the screen objects.
+// AppInit starts everything in a fixed order (hooks, window system,
+// preferences, language, frame, splash, documents, engine), runs the
+// message loop (platform/main_loop.h) and shuts down in a fixed order
+// (preferences written, quit hook).  Every step is noted in the start-up
+// record, so the order can be checked.  User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/types.h"
+#include "platform/app_hooks.h"
+#include "platform/document_types.h"
+#include "platform/help_and_about.h"
+#include "platform/program_identity.h"
+#include "platform/screen_objects.h"
+
+namespace orvandel {
+
+// ---- the entry's own steps --------------------------------------------
+// The program's entry made the hand-over to a running instance itself,
+// before anything else (platform/single_instance.h): WinMain does not
+// make it again.
+void NoteHandOverMade();
+
+// ---- entry ------------------------------------------------------------------
+// Fills the document type table, the Open dialog's filter and the hook
+// slots (the first step of AppInit).
+void FillDocumentTypesAndHooks();
+// The Win32 GUI entry: answers 0, or 1 for a second start whose hand-over
+// the running instance did not take.
+int WinMain(host::HINSTANCE instance, host::HINSTANCE previous, const char* commandLine, int showFlag);
+// Start-up, loop and shutdown of everything but the frame and screen objects.
+void AppInit();
+// The window-system step; false when the user chose Quit in the start-up
+// memory alert.
+bool InitWindowSystem();
+void RegisterWindowClasses();
+void StartupEngineStep();
+// The quit hook: the engine shut down, then the font cache freed.
+void AppQuit();
+
+// The memory check at start: an alert with result code -1 when the handle
+// zone is below 102400 bytes, and again when the free memory is below 51200
+// bytes.  False when the user chose Quit.
+bool CheckMemoryAtStart(uint32_t zoneBytes, uint32_t freeBytes);
+
+// ---- the start-up record ----------------------------------------------------
+// Each step of start-up and shutdown, in the order it ran.
+void NoteStartupStep(const char* step);
+const std::vector<std::string>& StartupSteps();
+
+// Tests: forgets the record, the hooks, the document types, the command
+// line, the identity and the screen objects.
+void ResetStartupForTesting();
+
+}  // namespace orvandel

@@ -1,0 +1,10 @@
+#include "platform/app_hooks.h"
+
+namespace orvandel {
+
+AppHooks& Hooks() {
+  static AppHooks hooks;
+  return hooks;
+}
+
+}  // namespace orvandel

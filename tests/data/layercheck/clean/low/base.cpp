@@ -1,0 +1,5 @@
+#include "low/base.h"
+
+#include "high/shared.h"
+
+int Base() { return Shared(); }

@@ -1,0 +1,3 @@
+#include "high/view.h"
+
+int View() { return Base() + Shared(); }

@@ -1,0 +1,4 @@
+#pragma once
+#include "high/shared.h"
+#include "low/base.h"
+int View();
