@@ -83,6 +83,10 @@ class WindowFixture : public EventSongFixture {
     if (host::HWND frame = FrameWindow()) host::DestroyWindow(frame);
     ResetFrameWindowForTesting();
     ResetDeferredCallsForTesting();
+    // The closed frame posted the quit that ends the program's loop; no loop
+    // of this test takes it, and left queued it would end the next modal
+    // dialog a later test opens (a print job's Save dialog) before it shows.
+    host::ResetMessageQueueForTesting();
     OpenDocuments().clear();
     SetActiveDocument(nullptr);
     Port().dc = 0;
