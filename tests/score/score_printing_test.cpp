@@ -72,6 +72,9 @@ class ScorePrintingTest : public PageLayoutFixture {
  protected:
   void SetUp() override {
     PageLayoutFixture::SetUp();
+    // The job's Save dialog and abort window read the queue: nothing an
+    // earlier test left there (a quit above all) may end them.
+    host::ResetMessageQueueForTesting();
     host::automation::Reset();
     host::automation::ClearLog();
     host::ClearPrintedDocuments();
