@@ -89,8 +89,9 @@ class WindowFixture : public EventSongFixture {
     host::ResetMessageQueueForTesting();
     OpenDocuments().clear();
     SetActiveDocument(nullptr);
-    Port().dc = 0;
-    Port().window = 0;
+    // The port whole as a new program has it: the colours and pen the last
+    // drawing chose (a ruler's grey) would be the next test's first ink.
+    ResetDrawingPortForTesting();
     EventSongFixture::TearDown();
     std::filesystem::remove_all(home_);
     // The folder is gone: the tests after this one get the run's back.
