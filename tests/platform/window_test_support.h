@@ -83,10 +83,15 @@ class WindowFixture : public EventSongFixture {
     if (host::HWND frame = FrameWindow()) host::DestroyWindow(frame);
     ResetFrameWindowForTesting();
     ResetDeferredCallsForTesting();
+    // The closed frame posted the quit that ends the program's loop; no loop
+    // of this test takes it, and left queued it would end the next modal
+    // dialog a later test opens (a print job's Save dialog) before it shows.
+    host::ResetMessageQueueForTesting();
     OpenDocuments().clear();
     SetActiveDocument(nullptr);
-    Port().dc = 0;
-    Port().window = 0;
+    // The port whole as a new program has it: the colours and pen the last
+    // drawing chose (a ruler's grey) would be the next test's first ink.
+    ResetDrawingPortForTesting();
     EventSongFixture::TearDown();
     std::filesystem::remove_all(home_);
     // The folder is gone: the tests after this one get the run's back.

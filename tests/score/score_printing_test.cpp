@@ -72,6 +72,9 @@ class ScorePrintingTest : public PageLayoutFixture {
  protected:
   void SetUp() override {
     PageLayoutFixture::SetUp();
+    // The job's Save dialog and abort window read the queue: nothing an
+    // earlier test left there (a quit above all) may end them.
+    host::ResetMessageQueueForTesting();
     host::automation::Reset();
     host::automation::ClearLog();
     host::ClearPrintedDocuments();
@@ -265,6 +268,7 @@ TEST_F(ScorePrintingTest, ThePagesOfAPdfFileShowTheStavesWhereTheLayoutPutsThem)
   const int space = CurrentStaffMetrics().pixelSpace;
   EXPECT_EQ(ScoreScale().ppi, 300);
   EXPECT_FALSE(script_->Failed());
+  EXPECT_TRUE(script_->Finished()) << "the save dialog was answered";
   ASSERT_TRUE(fs::exists(target));
   const std::vector<PagePlaces> places = Places();
   std::vector<host::Surface> pages = PdfPages(target);
@@ -312,6 +316,7 @@ TEST_F(ScorePrintingTest, APdfPageReadAt150DpiIsThePageDrawnAt150Dpi) {
   Answer("expect-dialog \"Save Print Output As\"\nchoose-file \"" + target.string() + "\"\n");
   StartPrintJob(Record("PDF File"));
   EXPECT_FALSE(script_->Failed());
+  EXPECT_TRUE(script_->Finished()) << "the save dialog was answered";
   StartPrintJob(Record("Virtual Printer"));
   const auto docs = host::PrintedDocuments();
   ASSERT_EQ(docs.size(), 2u);
