@@ -295,8 +295,8 @@ void AdaptSeqSize(int32_t sequence, int mode, bool notify) {
           return;
       }
       length = SnapPosition(d + kPositionBar1, sequence, kSnapUp | 1) - kPositionBar1;
-      // The engine reads the length of a sequence it plays: changed inside
-      // the lock, and the play nodes follow it.
+      // The engine reads the length (SetSeqLength locks for it alone) and
+      // the song end: both change inside one lock, the play nodes follow.
       dirty();
       SetSeqLength(GetSeqPtr(sequence), length);
       if (sequence == root) SetPlacementSongEnd(SequenceRef(GetSeqPtr(sequence)).AbsoluteStart() + length);
@@ -320,10 +320,11 @@ void AdaptSeqSize(int32_t sequence, int mode, bool notify) {
       Ptr32 rootHeader = GetSeqPtr(root);
       if (!rootHeader) return;
       SequenceRef r(rootHeader);
-      dirty();  // the engine reads the start while it plays the folder
+      // The engine reads the start and the song end while it plays.
+      dirty();
       r.SetAbsoluteStart(r.AbsoluteStart() - b);
-      EndSongEdit();
       if (IsSong(CurrentSong())) SetPlacementSongEnd(SongHeaderRef(CurrentSong()).End() + b);
+      EndSongEdit();
       CompileArrangement();
       if (notify) PostSongNoticeValue(CN_OBJECT_GEOMETRY, root);
       SelectAllOfSeq(root);
