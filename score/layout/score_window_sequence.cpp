@@ -13,7 +13,7 @@
 #include "platform/window_updates.h"
 #include "score/model/score_scale.h"
 #include "score/layout/score_window_queries.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "score/layout/staff_list.h"
 #include "score/model/style_caches.h"

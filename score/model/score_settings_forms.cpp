@@ -22,7 +22,7 @@
 #include "platform/window_updates.h"
 #include "score/layout/display_list_clearing.h"
 #include "score/layout/score_relayout.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"
 #include "score/model/score_settings_types.h"
