@@ -7,7 +7,7 @@
 #include "platform/preferences.h"
 #include "platform/window_types.h"
 #include "platform/window_updates.h"
-#include "score/layout/score_relayout.h"
+#include "score/model/score_relayout_flags.h"
 #include "score/model/score_window_record.h"
 #include "score/model/score_style_record.h"
 #include "score/model/score_styles.h"
