@@ -7,6 +7,4 @@ ScoreHooks& ScoreHooksTable() {
   return hooks;
 }
 
-void ResetScoreHooksForTesting() { ScoreHooksTable() = ScoreHooks{}; }
-
 }  // namespace orvandel

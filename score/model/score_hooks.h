@@ -44,7 +44,5 @@ struct ScoreHooks {
   void (*setHoverFrame)(int x, int y, int w, int h) = [](int, int, int, int) {};
 };
 ScoreHooks& ScoreHooksTable();
-// Tests: every slot back to its default.
-void ResetScoreHooksForTesting();
 
 }  // namespace orvandel
