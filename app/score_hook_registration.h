@@ -1,6 +1,9 @@
 // Puts the score's routines into the song model's hook table
-// (song/editor_hooks.h).  The program's start-up runs it before any song
-// opens, and so does every test executable before its tests.
+// (song/editor_hooks.h), the routines of the score's upper layers into the
+// tables its lower layers call through (score/model/score_hooks.h and the
+// slots of the score's layout) and the editing's click routines into the
+// drawing's hit-region descriptors.  The program's start-up runs it before
+// any song opens, and so does every test executable before its tests.
 // User-interface thread only.
 #pragma once
 

@@ -4,7 +4,6 @@
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "score/model/global_format.h"
-#include "score/edit/hit_region_clicks.h"
 
 namespace orvandel {
 
@@ -19,11 +18,6 @@ int DrawNoRegion(SpecItem*, int, int, DataPtr) { return 0; }
 
 HitRegionDescriptors MakeDescriptors() {
   HitRegionDescriptors d;
-  d.note.click = ClickNote;
-  d.attachedSymbol.click = ClickAttachedSymbol;
-  d.scoreSymbol.click = ClickScoreSymbol;
-  d.sequenceBox.click = ClickSequenceBox;
-  d.staff.click = ClickStaffLines;
   for (RoutineItem* r : {&d.note, &d.attachedSymbol, &d.scoreSymbol, &d.sequenceBox, &d.staff}) r->draw = DrawNoRegion;
   return d;
 }
@@ -94,7 +88,13 @@ void ResetScoreDrawingForTesting() {
   g_pass = kPassDraw;
   g_context = ScoreDrawContext{};
   g_regionHit = ScoreRegionHit{};
-  g_descriptors = MakeDescriptors();
+  HitRegionDescriptors fresh = MakeDescriptors();
+  fresh.note.click = g_descriptors.note.click;
+  fresh.attachedSymbol.click = g_descriptors.attachedSymbol.click;
+  fresh.scoreSymbol.click = g_descriptors.scoreSymbol.click;
+  fresh.sequenceBox.click = g_descriptors.sequenceBox.click;
+  fresh.staff.click = g_descriptors.staff.click;
+  g_descriptors = fresh;
 }
 
 }  // namespace orvandel

@@ -54,7 +54,10 @@ struct DragOffsets {
 
 // A hit-region descriptor: a routine item of the form engine (kind 11)
 // whose click routine handles the region and whose draw routine is empty.
-// Descriptors are handed to the walk by address, so they are statics.
+// Descriptors are handed to the walk by address, so they are statics.  The
+// click routines are the editing's (score/edit/hit_region_clicks.h), put in
+// at start by RegisterScoreHooks (app/score_hook_registration.h); until
+// then a region takes no click.
 struct HitRegionDescriptors {
   RoutineItem note;
   RoutineItem attachedSymbol;
@@ -160,7 +163,8 @@ int ExtendedFormatByte(int index);
 // pass 6: hands its box to the nearest-object search.
 void ScoreRegion(SpecItem* descriptor, int x, int y, int w, int h, DataPtr data);
 
-// Tests: pass, context and descriptors back to the start.
+// Tests: pass, context and descriptors back to the start (the registered
+// click routines stay).
 void ResetScoreDrawingForTesting();
 
 }  // namespace orvandel

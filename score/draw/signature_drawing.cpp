@@ -9,7 +9,6 @@
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/thick_lines.h"
-#include "score/edit/signature_clicks.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/staff_line_record.h"
 #include "score/model/clef_table.h"
@@ -107,10 +106,6 @@ class ClefSizeScope {
 
 SignatureRegionDescriptors MakeSignatureDescriptors() {
   SignatureRegionDescriptors d;
-  d.time.click = ClickTimeSignature;
-  d.key.click = ClickKeySignature;
-  d.clef.click = ClickClef;
-  d.bar.click = ClickBarLine;
   for (RoutineItem* r : {&d.time, &d.key, &d.clef, &d.bar}) r->draw = [](SpecItem*, int, int, DataPtr) { return 0; };
   return d;
 }

@@ -107,7 +107,8 @@ bool OtherStaffCoversPosition(int32_t position);
 int ScoreLayoutPixels(int32_t layout);
 
 // ---- hit regions ----
-// The click routines of signature and bar regions (score/edit/signature_clicks.h).
+// The click routines of signature and bar regions (score/edit/signature_clicks.h),
+// put in at start by RegisterScoreHooks (app/score_hook_registration.h).
 struct SignatureRegionDescriptors {
   RoutineItem time, key, clef, bar;
 };

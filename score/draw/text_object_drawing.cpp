@@ -10,14 +10,12 @@
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/notation_object_drawing.h"
 #include "score/draw/signature_drawing.h"
-#include "score/edit/score_text_edit.h"
-#include "score/edit/hover_frame.h"
-#include "score/edit/text_object_edit.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/page_layout_records.h"
 #include "score/layout/page_lookups.h"
 #include "score/layout/score_window_data.h"
 #include "score/model/global_format.h"
+#include "score/model/score_hooks.h"
 #include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"
 #include "song/event_cells.h"
@@ -41,7 +39,6 @@ int DrawNoTextRegion(SpecItem*, int, int, DataPtr) { return 0; }
 
 RoutineItem MakeTextRegion() {
   RoutineItem r;
-  r.click = TextObjectClick;
   r.draw = DrawNoTextRegion;
   return r;
 }
@@ -125,7 +122,7 @@ bool ViewTextEvent(Ptr32 event, int32_t position, int dx, int dy, TextObjectView
   if (!event || !view) return false;
   const CellSpan& span = st.span;
   if (!TextEventHeaderRef::IsTextObject(span, event)) return false;
-  if (event == TextBeingEdited()) return false;
+  if (event == ScoreHooksTable().textBeingEdited()) return false;
   const TextEventHeaderRef text(event);
   const bool global = st.sequence == kSelectGlobalTexts;
   // A text shows on the staff of its voice, on the first staff of its stave;
@@ -199,7 +196,7 @@ void DrawTextEventInPass(Ptr32 event, int32_t position, int32_t offset) {
       return;
     case kPassRegions:
     case kPassBand: ScoreRegion(&g_textRegion.item, b.left, b.top, w, h, host::HostPtr(event)); return;
-    default: SetHoverFrame(b.left, b.top, w, h); return;
+    default: ScoreHooksTable().setHoverFrame(b.left, b.top, w, h); return;
   }
 }
 

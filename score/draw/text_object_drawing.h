@@ -70,7 +70,8 @@ bool ViewTextObject(DisplayObjectRef object, int dx, int dy, int32_t dtime, Text
 // score/draw/notation_object_drawing.h.
 
 // The descriptor of a text's hit region: its click routine is
-// TextObjectClick (score/edit/text_object_edit.h).
+// TextObjectClick (score/edit/text_object_edit.h), put in at start by
+// RegisterScoreHooks (app/score_hook_registration.h).
 RoutineItem& TextObjectRegion();
 
 // Whether a global text with the page choice `pages` (1 the first page, 2

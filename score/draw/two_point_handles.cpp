@@ -5,7 +5,6 @@
 
 #include "platform/drawing_primitives.h"
 #include "score/draw/drawing_pass.h"
-#include "score/edit/hit_region_clicks.h"
 #include "song/event_cells.h"
 
 namespace orvandel {
@@ -19,8 +18,6 @@ int DrawNoHandle(SpecItem*, int, int, DataPtr) { return 0; }
 
 TwoPointHandleDescriptors MakeDescriptors() {
   TwoPointHandleDescriptors d;
-  d.start.click = ClickTwoPointStartHandle;
-  d.end.click = ClickTwoPointEndHandle;
   d.start.draw = d.end.draw = DrawNoHandle;
   return d;
 }

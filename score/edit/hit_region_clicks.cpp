@@ -20,7 +20,7 @@
 #include "score/edit/text_object_edit.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "score/partbox/partbox.h"
 #include "score/partbox/partbox_insert.h"

@@ -9,7 +9,7 @@
 #include "score/edit/score_selection.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"

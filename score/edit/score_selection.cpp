@@ -21,7 +21,7 @@
 #include "score/layout/score_window_data.h"
 #include "score/layout/staff_line_record.h"
 #include "score/window/score_draw_pass.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"

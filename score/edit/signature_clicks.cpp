@@ -19,7 +19,7 @@
 #include "score/edit/text_object_edit.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/partbox/partbox_insert.h"
 #include "score/window/page_position_line.h"
 #include "score/window/score_window_core.h"

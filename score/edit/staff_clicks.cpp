@@ -20,7 +20,7 @@
 #include "score/partbox/partbox_insert.h"
 #include "score/partbox/score_left_panel.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/staff_list.h"
 #include "score/model/score_style_record.h"
 #include "score/model/score_styles.h"

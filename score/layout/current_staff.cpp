@@ -6,7 +6,7 @@
 #include "platform/editor_window_record.h"
 #include "score/model/score_scale.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/staff_list.h"
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"

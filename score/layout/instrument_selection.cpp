@@ -6,7 +6,7 @@
 #include "song/environment_object.h"
 #include "platform/alerts.h"
 #include "platform/window_types.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/score_window_sequence.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"

@@ -10,7 +10,7 @@
 #include "forms/mouse_tracking.h"
 #include "platform/window_types.h"
 #include "score/layout/instrument_selection.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 
 namespace orvandel {
 

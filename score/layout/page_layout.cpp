@@ -14,7 +14,7 @@
 #include "score/layout/page_layout_records.h"
 #include "score/layout/page_lookups.h"
 #include "score/layout/score_block_pointers.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"

@@ -12,11 +12,11 @@
 #include "score/layout/linear_columns.h"
 #include "score/layout/page_layout_builder.h"
 #include "score/layout/page_layout_records.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"
-#include "score/model/interpretation.h"
+#include "score/layout/interpretation.h"
 
 namespace orvandel {
 

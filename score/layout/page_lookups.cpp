@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 
 namespace orvandel {
 

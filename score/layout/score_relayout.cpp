@@ -4,7 +4,7 @@
 #include "platform/window_updates.h"
 #include "score/layout/linear_columns.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/staff_list_build.h"
 #include "score/model/style_pass.h"
 
@@ -13,10 +13,6 @@ namespace orvandel {
 namespace {
 
 struct ScoreRelayoutState {
-  bool copiesMissing = false;
-  uint8_t stylePass = 0;
-  bool requested = false;
-  bool running = false;
   int offered = 0;
   ScoreWindowRefreshRoutine refresh = nullptr;
 };
@@ -34,29 +30,17 @@ void ScoreRelayoutOfferWindow(EditorWindowPtr window) {
 
 }  // namespace
 
-bool StyleCopiesMissing() { return RelayoutState().copiesMissing; }
-void SetStyleCopiesMissing(bool missing) { RelayoutState().copiesMissing = missing; }
-uint8_t StylePassFlags() { return RelayoutState().stylePass; }
-void SetStylePassFlags(uint8_t flags) { RelayoutState().stylePass = flags; }
-void RequestScoreRelayout() { RelayoutState().requested = true; }
-bool ScoreRelayoutRequested() { return RelayoutState().requested; }
-bool ScoreRelayoutRunning() { return RelayoutState().running; }
 int ScoreWindowsOfferedForRelayout() { return RelayoutState().offered; }
-
-ScoreRelayoutRunningScope::ScoreRelayoutRunningScope() : previous_(RelayoutState().running) {
-  RelayoutState().running = true;
-}
-ScoreRelayoutRunningScope::~ScoreRelayoutRunningScope() { RelayoutState().running = previous_; }
 
 void RelayoutDirtyScoreWindows() {
   ScoreRelayoutState& s = RelayoutState();
   ScoreRelayoutRunningScope running;
-  if ((s.stylePass & kStylePassPending) != 0) {
+  if ((StylePassFlags() & kStylePassPending) != 0) {
     RunStyleToSeqPass();
-    s.stylePass = static_cast<uint8_t>(s.stylePass & ~kStylePassPending);
+    SetStylePassFlags(static_cast<uint8_t>(StylePassFlags() & ~kStylePassPending));
   }
-  if (s.requested) {
-    s.requested = false;
+  if (ScoreRelayoutRequested()) {
+    ClearScoreRelayoutRequest();
     s.offered = 0;
     ForEachEditorWindow(&ScoreRelayoutOfferWindow);
   }

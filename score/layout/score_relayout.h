@@ -12,36 +12,12 @@
 #include <cstdint>
 
 #include "platform/editor_window_record.h"
+#include "score/model/score_relayout_flags.h"
 
 namespace orvandel {
 
-// Style-pass flag bits: bit 0 some sequence waits for its style copy to be
-// rewritten; bit 1 belongs to the style code and survives the pass.
-inline constexpr uint8_t kStylePassPending = 0x01;
-inline constexpr uint8_t kStylePassOther = 0x02;
-
-// Set when a stave needed a style copy at a time copies are not made.
-bool StyleCopiesMissing();
-void SetStyleCopiesMissing(bool missing);
-uint8_t StylePassFlags();
-void SetStylePassFlags(uint8_t flags);
-// Asks for a relayout at the next pass (a window set its relayout bit).
-void RequestScoreRelayout();
-bool ScoreRelayoutRequested();
-// True only while the relayout pass runs.
-bool ScoreRelayoutRunning();
-// Marks the relayout pass running for its lifetime (the pass itself, and
-// work done on its behalf: a staff list built as the pass builds it).
-class ScoreRelayoutRunningScope {
- public:
-  ScoreRelayoutRunningScope();
-  ~ScoreRelayoutRunningScope();
-  ScoreRelayoutRunningScope(const ScoreRelayoutRunningScope&) = delete;
-  ScoreRelayoutRunningScope& operator=(const ScoreRelayoutRunningScope&) = delete;
-
- private:
-  bool previous_;
-};
+// The relayout request, the running flag and the style-pass flags are
+// score/model/score_relayout_flags.h.
 
 void RelayoutDirtyScoreWindows();
 

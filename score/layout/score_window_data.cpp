@@ -9,7 +9,7 @@
 #include "platform/window_types.h"
 #include "score/model/score_scale.h"
 #include "score/layout/score_block_pointers.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/staff_list.h"
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"

@@ -5,7 +5,7 @@
 
 #include "platform/handle_memory.h"
 #include "platform/window_types.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "score/layout/staff_list_build.h"
 #include "song/event_search.h"

@@ -13,11 +13,11 @@
 #include "platform/window_updates.h"
 #include "score/model/score_scale.h"
 #include "score/layout/score_window_queries.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "score/layout/staff_list.h"
+#include "score/model/score_hooks.h"
 #include "score/model/style_caches.h"
-#include "score/window/score_window_core.h"
 #include "song/event_cells.h"
 #include "song/event_search.h"
 #include "song/launches.h"
@@ -82,7 +82,7 @@ void SetScoreSequence(EditorWindowPtr window, int32_t sequence) {
   UpdateWindowTitle(window);
   // The position to show: the song position when the window follows the
   // song, else where the sequence's first event plays.
-  if (ScoreWindowState* state = ScoreWindowStateOf(window)) {
+  if (int32_t* toShow = ScoreHooksTable().positionToShow(window)) {
     int64_t show = SongHeaderRef(CurrentSong()).Position();
     if ((EditorWindowRef(window).ViewByte(4) & kLinkCatch) == 0) {
       show = 0;
@@ -94,7 +94,7 @@ void SetScoreSequence(EditorWindowPtr window, int32_t sequence) {
         if (span.begin < span.end && !IsEndWord(CellWord(span.begin))) show += PositionOfWord(CellWord(span.begin));
       }
     }
-    state->positionToShow = static_cast<int32_t>(std::clamp<int64_t>(show, 0, INT32_MAX));
+    *toShow = static_cast<int32_t>(std::clamp<int64_t>(show, 0, INT32_MAX));
   }
   ScoreWindowRef w(window);
   w.SetRefreshFlags(w.RefreshFlags() | kScoreRefreshNewSequence);

@@ -9,7 +9,7 @@
 #include "score/model/score_scale.h"
 #include "score/layout/instrument_selection.h"
 #include "score/layout/score_relayout.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/score_window_sequence.h"
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"

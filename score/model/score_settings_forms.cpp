@@ -20,9 +20,9 @@
 #include "platform/text_tables.h"
 #include "platform/window_types.h"
 #include "platform/window_updates.h"
-#include "score/layout/display_list_clearing.h"
-#include "score/layout/score_relayout.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_hooks.h"
+#include "score/model/score_relayout_flags.h"
+#include "score/model/score_window_record.h"
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"
 #include "score/model/score_settings_types.h"
@@ -116,7 +116,7 @@ void StoreSettingsCopy() {
   if (!item) return;
   std::memcpy(host::HostPtr(WorkingFormat().Address()), SettingsCopy(), kGlobalFormatSize);
   std::memcpy(s.synced.data(), SettingsCopy(), kGlobalFormatSize);
-  ClearDisplayLists(-1, 0);
+  ScoreHooksTable().clearDisplayLists(-1, 0);
   {
     // The store may run inside a walk of a settings form: the walk over
     // the windows leaves the form engine's state as it found it.

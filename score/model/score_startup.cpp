@@ -6,8 +6,8 @@
 
 #include "forms/font_list.h"
 #include "platform/splash.h"
+#include "score/model/score_hooks.h"
 #include "score/model/symbol_sets.h"
-#include "score/partbox/partbox.h"
 
 namespace orvandel {
 
@@ -43,7 +43,7 @@ void InitScoreFonts() {
   SetSplashStatus("Initializing Score Fonts");
   ScoreStartupTablesOf();
   EnumerateFonts();
-  InitPartbox(0);
+  ScoreHooksTable().initPartbox();
   IndexAllSymbolSets();
   ClearSplashStatus();
 }

@@ -9,8 +9,8 @@
 namespace orvandel {
 
 // Splash status "Initializing Score Fonts"; the tables, the palette's
-// groups and the symbol-set indexes.  The text font list comes with its
-// own work.
+// groups (the Partbox's, through score/model/score_hooks.h) and the
+// symbol-set indexes.  The text font list comes with its own work.
 void InitScoreFonts();
 
 // For pitches 0-127 (clamped): pitch mod 12, pitch / 12, pitch mod 7,

@@ -5,7 +5,7 @@
 
 #include "forms/print_settings.h"
 #include "host/mem/bytes.h"
-#include "score/layout/display_list_digests.h"
+#include "score/model/display_list_digests.h"
 #include "score/model/score_style_record.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"

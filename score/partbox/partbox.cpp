@@ -9,7 +9,7 @@
 #include "score/draw/signature_drawing.h"
 #include "score/model/clef_table.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/window/score_window_core.h"
 
 namespace orvandel {

@@ -18,7 +18,7 @@
 #include "forms/mouse_input.h"
 #include "forms/mouse_tracking.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/partbox/partbox.h"
 #include "score/partbox/partbox_drawing.h"
 #include "score/partbox/score_param_box.h"

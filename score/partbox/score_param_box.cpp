@@ -12,7 +12,7 @@
 #include "forms/mouse_input.h"
 #include "forms/field_values.h"
 #include "score/model/display_quantize.h"
-#include "score/model/style_field_items.h"
+#include "score/partbox/style_field_items.h"
 #include "score/layout/score_window_data.h"
 #include "score/partbox/score_param_state.h"
 #include "score/window/score_window_core.h"

@@ -28,7 +28,7 @@
 #include "score/layout/page_layout_records.h"
 #include "score/layout/page_lookups.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/window/page_numbers.h"
 #include "score/window/score_window_core.h"
 #include "song/change_notices.h"

@@ -27,7 +27,7 @@
 #include "score/layout/page_layout_records.h"
 #include "score/layout/page_lookups.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "score/window/page_position_line.h"
 #include "score/window/score_colors.h"

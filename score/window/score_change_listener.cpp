@@ -7,7 +7,7 @@
 #include "platform/window_updates.h"
 #include "score/layout/display_list_clearing.h"
 #include "score/layout/score_relayout.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "song/change_notices.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"

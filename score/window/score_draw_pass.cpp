@@ -29,7 +29,7 @@
 #include "score/layout/linear_columns.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "score/model/clef_table.h"
 #include "score/window/page_view_drawing.h"

@@ -10,7 +10,7 @@
 #include "score/draw/glyph_drawing.h"
 #include "score/layout/page_layout.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/window/page_numbers.h"
 #include "score/window/page_view_drawing.h"
 #include "score/window/score_window_core.h"

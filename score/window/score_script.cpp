@@ -9,7 +9,7 @@
 #include "score/edit/score_heads_script.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/score_window_sequence.h"
 #include "score/layout/staff_list_build.h"
 #include "score/model/global_format_record.h"

@@ -18,7 +18,7 @@
 #include "score/edit/score_edit_menu.h"
 #include "score/edit/score_text_menus.h"
 #include "score/layout/score_relayout.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/score_window_sequence.h"
 #include "score/model/score_settings_forms.h"
 #include "score/window/score_window_core.h"

@@ -25,7 +25,7 @@
 #include "score/edit/score_changes.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/staff_list_build.h"
 #include "score/model/global_format.h"
 #include "score/window/score_change_listener.h"

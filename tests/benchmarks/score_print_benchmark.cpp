@@ -39,7 +39,7 @@
 #include "platform/window_types.h"
 #include "score/layout/page_layout.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/staff_list_build.h"
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"

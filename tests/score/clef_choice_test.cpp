@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "score/draw/glyph_drawing.h"
-#include "score/model/style_field_items.h"
+#include "score/partbox/style_field_items.h"
 #include "tests/score/score_drawing_support.h"
 
 namespace orvandel::testing {

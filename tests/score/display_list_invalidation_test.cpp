@@ -22,7 +22,7 @@
 #include "song/notice_codes.h"
 #include "platform/editor_window_record.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "tests/score/notation_test_support.h"
 
 namespace orvandel::testing {

@@ -9,8 +9,10 @@
 #include "host/mem/address_space.h"
 #include "score/model/symbol_sets.h"
 #include "score/model/global_format.h"
+#include "score/model/score_hooks.h"
 #include "score/model/score_settings_values.h"
 #include "score/model/score_startup.h"
+#include "score/partbox/partbox.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
@@ -284,6 +286,22 @@ TEST(ScoreStartup, InitScoreFontsIndexesEverySet) {
   FreeSymbolSetsForTesting();
   InitScoreFonts();
   for (int set = 0; set < kSymbolSetCount; ++set) EXPECT_TRUE(IsSymbolSetIndexed(set)) << set;
+  FreeSymbolSetsForTesting();
+}
+
+// The start-up readies the Partbox's groups through the score's hook table,
+// which the program fills with the Partbox's own start-up.
+TEST(ScoreStartup, InitScoreFontsReadiesThePartboxThroughTheScoresHooks) {
+  const ScoreHooks registered = ScoreHooksTable();
+  static int readied;
+  readied = 0;
+  ScoreHooksTable().initPartbox = [] { ++readied; };
+  FreeSymbolSetsForTesting();
+  InitScoreFonts();
+  ScoreHooksTable() = registered;
+  EXPECT_EQ(readied, 1);
+  InitScoreFonts();
+  EXPECT_TRUE(PartboxInitialized());
   FreeSymbolSetsForTesting();
 }
 

@@ -12,7 +12,7 @@
 #include "score/layout/instrument_selection.h"
 #include "score/layout/instrument_selection_field.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "song/notice_codes.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/score/score_song_fixture.h"

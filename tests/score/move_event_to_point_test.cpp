@@ -16,7 +16,7 @@
 #include "score/layout/current_staff.h"
 #include "score/layout/display_object.h"
 #include "score/layout/staff_list_build.h"
-#include "score/model/interpretation.h"
+#include "score/layout/interpretation.h"
 #include "score/model/score_symbol_cells.h"
 #include "song/event_cells.h"
 #include "tests/score/page_layout_support.h"

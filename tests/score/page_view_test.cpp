@@ -20,7 +20,7 @@
 #include "score/draw/glyph_drawing.h"
 #include "score/model/symbol_sets.h"
 #include "score/edit/score_points.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "engine/scrub_playback.h"
 #include "forms/mouse_input.h"
 #include "platform/preferences.h"

@@ -17,7 +17,7 @@
 #include "platform/handle_memory.h"
 #include "score/draw/signature_drawing.h"
 #include "score/model/symbol_sets.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/partbox/partbox.h"
 #include "score/partbox/partbox_drawing.h"
 #include "score/partbox/score_left_panel.h"

@@ -16,7 +16,7 @@
 #include "score/draw/attached_symbols.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/partbox/partbox.h"
 #include "score/partbox/partbox_insert.h"
 #include "score/edit/score_points.h"

@@ -29,7 +29,7 @@
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/model/symbol_sets.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/window/page_view_drawing.h"
 #include "score/window/score_window_core.h"
 #include "score/window/page_numbers.h"

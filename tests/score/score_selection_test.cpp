@@ -21,7 +21,7 @@
 #include "score/edit/score_selection.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_window_data.h"
-#include "score/model/interpretation.h"
+#include "score/layout/interpretation.h"
 #include "score/window/score_draw_pass.h"
 #include "score/window/score_window_core.h"
 #include "song/arrangement_compile.h"

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/font_list.h"
@@ -19,9 +20,11 @@
 #include "host/user/window_calls.h"
 #include "platform/dialog_builder.h"
 #include "platform/form_dialogs.h"
+#include "score/layout/display_list_clearing.h"
 #include "score/layout/score_relayout.h"
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"
+#include "score/model/score_hooks.h"
 #include "score/model/score_settings_forms.h"
 #include "score/model/score_settings_types.h"
 #include "score/model/score_settings_values.h"
@@ -228,6 +231,29 @@ TEST_F(ScoreSettingsFormsTest, AnEditAsksTheScoreToLayOutAgain) {
   EXPECT_EQ(Item().Extended(12), 5);
   EXPECT_EQ(WorkingFormat().Extended(12), 5);
   EXPECT_TRUE(ScoreRelayoutRequested());
+}
+
+// The settings store empties every display list of the song, through the
+// score's hook table, which the program fills with the layout's clearing.
+TEST_F(ScoreSettingsFormsTest, AnEditEmptiesEveryDisplayListThroughTheScoresHooks) {
+  EXPECT_EQ(ScoreHooksTable().clearDisplayLists, &ClearDisplayLists) << "as the program registers it";
+  ASSERT_EQ(OpenScoreSettings(4), 1);
+  DialogFormRecord* r = Record(4);
+  ASSERT_NE(r, nullptr);
+  const int staffLine = IdAt(r, GlobalFormatRef::FormOffset(F::kExtended) + 12);
+  ASSERT_NE(staffLine, 0);
+  static std::vector<std::pair<int32_t, int32_t>> cleared;
+  cleared.clear();
+  const ScoreHooks registered = ScoreHooksTable();
+  ScoreHooksTable().clearDisplayLists = [](int32_t sequence, int32_t position) {
+    cleared.emplace_back(sequence, position);
+  };
+  Enter(r, staffLine, 5);
+  Enter(r, staffLine, 6);
+  ScoreHooksTable() = registered;
+  EXPECT_EQ(Item().Extended(12), 6);
+  EXPECT_EQ(cleared, (std::vector<std::pair<int32_t, int32_t>>{{-1, 0}, {-1, 0}}))
+      << "every list of the song, once per edit";
 }
 
 // What the song changed while a dialog is open is taken into the dialog at

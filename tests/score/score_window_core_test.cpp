@@ -25,7 +25,7 @@
 #include "score/draw/glyph_drawing.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/score_window_sequence.h"
 #include "score/model/score_settings_forms.h"
 #include "score/window/score_colors.h"

@@ -14,7 +14,7 @@
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "score/layout/score_relayout.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/model/global_format.h"
 #include "score/model/style_caches.h"
 #include "score/window/score_window_core.h"

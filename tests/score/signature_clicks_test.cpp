@@ -31,7 +31,7 @@
 #include "score/edit/staff_clicks.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_relayout.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/model/global_format.h"
 #include "score/model/score_style_record.h"
 #include "score/model/score_styles.h"

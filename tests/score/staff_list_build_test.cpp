@@ -11,7 +11,7 @@
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
 #include "score/layout/score_window_queries.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "score/layout/staff_list.h"
 #include "score/draw/glyph_drawing.h"

@@ -28,7 +28,7 @@
 #include "platform/port_switching.h"
 #include "platform/window_manager.h"
 #include "score/model/score_styles.h"
-#include "score/model/style_field_items.h"
+#include "score/partbox/style_field_items.h"
 #include "score/model/style_fields.h"
 #include "score/model/style_order.h"
 #include "song/notice_codes.h"

@@ -16,7 +16,7 @@
 #include "platform/window_types.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/layout/staff_list_build.h"
 #include "score/model/drum_map_defaults.h"
 #include "score/model/score_style_record.h"

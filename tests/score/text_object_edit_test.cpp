@@ -38,7 +38,7 @@
 #include "score/layout/current_staff.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/model/global_format.h"
 #include "score/model/score_styles.h"
 #include "score/model/score_text_events.h"

@@ -21,7 +21,7 @@
 #include "score/model/symbol_sets.h"
 #include "score/layout/display_list_clearing.h"
 #include "score/layout/score_window_data.h"
-#include "score/layout/score_window_record.h"
+#include "score/model/score_window_record.h"
 #include "score/partbox/partbox.h"
 #include "score/edit/score_points.h"
 #include "score/partbox/partbox_insert.h"

@@ -18,7 +18,7 @@
 #include "score/layout/display_object.h"
 #include "score/layout/staff_line_record.h"
 #include "score/model/global_format.h"
-#include "score/model/interpretation.h"
+#include "score/layout/interpretation.h"
 #include "score/model/score_style_record.h"
 #include "score/model/score_styles.h"
 #include "score/model/style_caches.h"

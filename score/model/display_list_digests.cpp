@@ -1,4 +1,4 @@
-#include "score/layout/display_list_digests.h"
+#include "score/model/display_list_digests.h"
 
 #include <map>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "score/model/style_field_items.h"
+#include "score/partbox/style_field_items.h"
 
 #include <algorithm>
 #include <cstring>

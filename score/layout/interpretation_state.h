@@ -1,4 +1,4 @@
-// The state of one interpretation run (score/model/interpretation.h),
+// The state of one interpretation run (score/layout/interpretation.h),
 // shared by the loop, the note values, the tuplet test and the beams.  It
 // is valid only during a run.  User-interface thread only.
 #pragma once

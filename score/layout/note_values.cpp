@@ -6,7 +6,7 @@
 
 #include "platform/alerts.h"
 #include "score/layout/current_staff.h"
-#include "score/model/interpretation_state.h"
+#include "score/layout/interpretation_state.h"
 #include "song/event_cells.h"
 
 namespace orvandel {

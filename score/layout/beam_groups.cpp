@@ -9,7 +9,7 @@
 #include "score/layout/display_lists.h"
 #include "score/layout/display_object.h"
 #include "score/model/global_format.h"
-#include "score/model/interpretation_state.h"
+#include "score/layout/interpretation_state.h"
 
 namespace orvandel {
 
