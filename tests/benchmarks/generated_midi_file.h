@@ -27,8 +27,8 @@ struct GeneratedMidiFile {
 GeneratedMidiFile GenerateMidiFile(size_t targetBytes) {
   GeneratedMidiFile f;
   std::vector<uint8_t>& b = f.bytes;
-  const char* head = "MThd";
-  b.insert(b.end(), head, head + 4);
+  b.reserve(targetBytes + 256);
+  b.insert(b.end(), {'M', 'T', 'h', 'd'});
   PutBigEndian32(b, 6);
   b.insert(b.end(), {0, 1, 0, 17, 0x01, 0xE0});  // format 1, 17 tracks, 480
   std::vector<uint8_t> conductor = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8,
