@@ -3,7 +3,7 @@
 #include "editors/arrange/arrange_parameter_box.h"
 #include "editors/arrange/launch_rename.h"
 #include "editors/arrange/launch_track_checks.h"
-#include "editors/arrange/parameter_block.h"
+#include "song/parameter_block.h"
 #include "editors/arrange/track_list_clicks.h"
 #include "editors/arrange/track_rows.h"
 #include "editors/common/mouse_positions.h"

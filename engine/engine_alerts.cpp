@@ -1,6 +1,7 @@
 #include "engine/engine_alerts.h"
 
 #include "engine/engine_flags.h"
+#include "engine/engine_window_hooks.h"
 #include "engine/idle_poll_neighbours.h"
 #include "engine/play_nodes.h"
 #include "engine/record_area.h"
@@ -9,7 +10,6 @@
 #include "platform/alerts.h"
 #include "platform/notices.h"
 #include "platform/main_loop.h"
-#include "platform/preferences_windows.h"
 #include "platform/text.h"
 #include "song/memory_redistribution.h"
 #include "song/song_block.h"
@@ -30,7 +30,7 @@ void SendFailure() {
   if (!SendFailureAlertEnabled() || QuitRequested()) return;
   SongPtr song = CurrentSong();
   if (IsSong(song)) SongHeaderRef(song).SetPlaying(0);
-  if (Alert(2, kSendFailureAlert) == 1) OpenPreferencesPage(-1);
+  if (Alert(2, kSendFailureAlert) == 1) EngineWindowHooksTable().openPreferencesPage(-1);
 }
 
 void LostEvents() {

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "song/environment_object.h"
-#include "engine/windows/environment_object_lists.h"
+#include "engine/engine_window_hooks.h"
 #include "platform/alerts.h"
-#include "score/model/drum_map_defaults.h"
+#include "engine/drum_map_defaults.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/list_item.h"
@@ -363,7 +363,7 @@ int32_t RefreshTrackInstrument(int32_t folder, int32_t track) {
   int16_t instrument = seq.Track(track).Instrument();
   if (instrument <= 0) return instrument;
   // A number from the song: only a used slot of the list is an object.
-  if (GetObjectSlotState(instrument) == 0) ResendObject(instrument, true);
+  if (GetObjectSlotState(instrument) == 0) EngineWindowHooksTable().resendObject(instrument, true);
   return 0;
 }
 

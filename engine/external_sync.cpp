@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "editors/event_list/list_edit_commands.h"
 #include "engine/clock_follow.h"
+#include "engine/engine_window_hooks.h"
 #include "engine/mtc_assembly.h"
 #include "engine/mtc_follow.h"
 #include "platform/alerts.h"
@@ -124,7 +124,7 @@ void SyncPopupChoice(int index) {
   if (index < 0 || index >= static_cast<int>(std::size(kSyncPopup))) return;
   int code = kSyncPopup[index].code;
   if (code == kSyncPopupTempoList) {
-    OpenEventFloatCmd(0);
+    EngineWindowHooksTable().openTempoList();
   } else if (code >= 0) {
     SyncMenuItem(static_cast<uint32_t>(code));
   }

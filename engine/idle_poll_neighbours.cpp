@@ -1,9 +1,8 @@
 #include "engine/idle_poll_neighbours.h"
 
 #include "engine/engine_flags.h"
+#include "engine/engine_window_hooks.h"
 #include "platform/frame_window.h"
-#include "platform/key_commands_window.h"
-#include "platform/selection_windows.h"
 #include "platform/window_helpers.h"
 
 namespace orvandel {
@@ -28,12 +27,12 @@ bool KeyHandlingSuspended() { return TextEditOpen(); }
 void OpenWindowOfTemplateIndex(int templateIndex) {
   ++neighbourCalls.openWindow;
   neighbourCalls.lastTemplateIndex = templateIndex;
-  if (const uint16_t type = WindowTypeOfIndex(templateIndex)) OpenWindowForSelection(type);
+  EngineWindowHooksTable().openWindowOfTemplateIndex(templateIndex);
 }
 
 void OpenKeyCommandsWindow() {
   ++neighbourCalls.openKeyCommands;
-  OpenKeyCommandsListWindow();
+  EngineWindowHooksTable().openKeyCommandsWindow();
 }
 
 const IdlePollNeighbourCalls& IdlePollNeighbours() { return neighbourCalls; }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <new>
 
+#include "engine/engine_window_hooks.h"
 #include "engine/input_ring.h"
 #include "engine/midi_input_parser.h"
 #include "engine/midi_timer.h"
@@ -16,7 +17,6 @@
 #include "host/mem/global_heap.h"
 #include "host/user/shell_records.h"
 #include "platform/alerts.h"
-#include "platform/splash.h"
 
 namespace orvandel {
 namespace {
@@ -261,16 +261,16 @@ uint32_t InterfaceFlags(host::WORD manufacturer, host::WORD product, const char*
 
 void OpenMidiPorts() {
   if (portsOpen.load(std::memory_order_acquire)) return;
-  SetSplashStatus("Initializing MIDI ports");
+  EngineWindowHooksTable().setStartupStatus("Initializing MIDI ports");
   OpenInputs();
   StartMidiInput(0, 0);
   if (!OpenOutputs()) {
     CloseMidiPorts();
-    ClearSplashStatus();
+    EngineWindowHooksTable().clearStartupStatus();
     return;
   }
   StartMidiTimer();
-  ClearSplashStatus();
+  EngineWindowHooksTable().clearStartupStatus();
 }
 
 void CloseMidiPorts() {

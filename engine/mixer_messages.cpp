@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/engine_commands.h"
-#include "engine/windows/midi_mixer.h"
+#include "engine/engine_window_hooks.h"
 #include "host/mem/bytes.h"
 #include "host/mem/global_heap.h"
 #include "song/event_cell.h"
@@ -152,7 +152,7 @@ host::Addr32 MixerSysExEvent(std::span<const uint8_t> message) {
 void SendMixerEvent(MixerTarget target, host::Addr32 event) {
   if (!event) return;
   if (target.object == kMixerRecordInstrument) {
-    SendToRecordInstrument(event);
+    EngineWindowHooksTable().sendToRecordInstrument(event);
     return;
   }
   PostEngineRecord(6, event, target.object, kInputNodeId, 0);

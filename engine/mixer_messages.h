@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/mixer_record.h"
-#include "engine/windows/mixer_tables.h"
+#include "engine/mixer_tables.h"
 #include "host/mem/address_space.h"
 
 namespace orvandel {

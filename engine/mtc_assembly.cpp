@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "engine/playback_start.h"
+#include "engine/engine_window_hooks.h"
 #include "engine/external_sync.h"
 #include "engine/mtc_follow.h"
 #include "song/time_conversion.h"
-#include "engine/windows/transport_window.h"
 #include "forms/tick_clock.h"
 #include "platform/alerts.h"
 #include "forms/mouse_input.h"
@@ -175,7 +175,7 @@ void MtcFieldClick() {
     mtcAssembly.frequencyHintPending = false;
     Alert(1, kMtcFrequencyHint);
   }
-  RedrawTransportMemoryField();
+  EngineWindowHooksTable().redrawTransportMemoryField();
 }
 
 uint8_t ReceivedSmpteFormat() { return receivedMtcFormat.load(std::memory_order_relaxed); }

@@ -6,8 +6,8 @@
 #include "engine/engine_commands.h"
 #include "engine/engine_flags.h"
 #include "song/environment_object.h"
-#include "editors/arrange/parameter_block.h"
-#include "editors/event_list/list_delete.h"
+#include "song/parameter_block.h"
+#include "engine/engine_window_hooks.h"
 #include "engine/environment_objects.h"
 #include "engine/midi_input_parser.h"
 #include "engine/patch_names.h"
@@ -15,7 +15,6 @@
 #include "engine/recording_services.h"
 #include "engine/sequencer_input.h"
 #include "engine/transport_operations.h"
-#include "engine/windows/environment_object_lists.h"
 #include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
@@ -24,7 +23,6 @@
 #include "forms/mouse_input.h"
 #include "platform/window_commands.h"
 #include "platform/window_types.h"
-#include "score/model/style_pass.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
@@ -213,7 +211,7 @@ namespace {
 // as 32 bytes with its flag character: at most 31 characters, the rest 0.
 void CopyObjectDisplayName(Ptr32 object, char out[32]) {
   std::memset(out, 0, 32);
-  const char* name = ObjectDisplayName(object);
+  const char* name = EngineWindowHooksTable().objectDisplayName(object);
   std::memcpy(out, name, strnlen(name, 31));
 }
 
@@ -337,7 +335,7 @@ void FinishTakeSequence(int32_t take) {
   PairNoteOffs(take, SequenceRef(header).Length());
   if (!(Header().RecordOptions() & kKeepControllerStreams)) ThinRedundantEvents(take);
   CompactSeq(kSequenceList, take, false);
-  AutoAssignStyle(take);
+  EngineWindowHooksTable().assignTakeStyle(take);
 }
 
 void FinishRecordSequence() {
@@ -565,11 +563,9 @@ void RecordCommand(int repeat) {
   R().recordCommandUsed = true;
   if (!PrepareRecording()) return;
   if (repeat == 1) {
-    // An empty take deletes no track: the guard holds the arrange's delete
-    // of the current track off.
-    RaiseTrackDeleteGuard();
-    int32_t reported = ListDeleteCommand(Header().RecordFolder(), WT_ARRANGE, 0);
-    LowerTrackDeleteGuard();
+    // An empty take deletes no track: the arrange's delete of the current
+    // track is held off while the selected Launches go.
+    int32_t reported = EngineWindowHooksTable().deleteRecordFolderSelection(Header().RecordFolder());
     SetUndoName(kUndoRecording);
     int32_t start = reported >= 0 ? reported : RecordStartPosition();
     SetRecordStartPosition(start);

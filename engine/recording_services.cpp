@@ -1,15 +1,10 @@
 #include "engine/recording_services.h"
 
-#include "engine/windows/transport_fields.h"
-#include "platform/menu_items.h"
-#include "forms/mouse_input.h"
-#include "platform/preferences_windows.h"
+#include "engine/engine_window_hooks.h"
 
 namespace orvandel {
 
-void OpenRecordPopup() { PopupMenuAt(RecordPopupTree(), Input().mouseX, Input().mouseY, nullptr); }
-// The recording fields are on the Song Settings sheet's first page (with
-// the click switches).
-void OpenRecordingOptions() { SongSettingsCommand(0); }
+void OpenRecordPopup() { EngineWindowHooksTable().openRecordPopup(); }
+void OpenRecordingOptions() { EngineWindowHooksTable().openRecordingOptions(); }
 
 }  // namespace orvandel

@@ -2,7 +2,9 @@
 // recording options (the Song Settings sheet), the score style of a new take,
 // the display name of an object.
 //
-// The popup and the options are built.
+// The popup and the options are built; they are the transport's and the
+// Song Settings sheet's, reached through the engine's hook table
+// (engine/engine_window_hooks.h).
 // User-interface thread only.
 #pragma once
 
@@ -22,12 +24,13 @@ void OpenRecordPopup();
 void OpenRecordingOptions();
 
 // (The list Delete command of Record Repeat, ListDeleteCommand, is the
-// list editing's: editors/event_list/list_delete.h.)
+// list editing's: editors/event_list/list_delete.h, reached through the
+// hook deleteRecordFolderSelection.)
 
 // (A new take's score style, AutoAssignStyle, is the score's:
-// score/model/style_pass.h.)
+// score/model/style_pass.h, reached through the hook assignTakeStyle.)
 
 // (Whether the arrange parameter box shows Launches, and its reload, are
-// the box's: editors/arrange/parameter_block.h.)
+// the parameter block's: song/parameter_block.h.)
 
 }  // namespace orvandel

@@ -3,6 +3,7 @@
 #include "engine/engine_alerts.h"
 #include "engine/engine_clock.h"
 #include "engine/engine_flags.h"
+#include "engine/engine_window_hooks.h"
 #include "engine/external_sync.h"
 #include "engine/full_panic.h"
 #include "engine/idle_poll_neighbours.h"
@@ -18,7 +19,6 @@
 #include "engine/sequencer_input.h"
 #include "song/tempo_map.h"
 #include "engine/transport_operations.h"
-#include "engine/windows/track_mixer.h"
 #include "forms/field_clicks.h"
 #include "forms/tick_clock.h"
 #include "host/mm/midi_backend.h"
@@ -106,7 +106,7 @@ void EveryCall(SongBlockRef block) {
   TakeNoteOffFlushFlag();
   if (TakeTrackMixerStale()) {
     CountTrackMixerUpdate();
-    UpdateTrackMixerFlags();
+    EngineWindowHooksTable().updateTrackMixerFlags();
   }
   if (Input().eventKind == kEventBlink) PostSongNotice(CN_BLINK);
   RunPendingCompile();

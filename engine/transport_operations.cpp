@@ -2,19 +2,17 @@
 
 #include <algorithm>
 
-#include "editors/event_list/list_edit_commands.h"
 #include "engine/playback_start.h"
-#include "editors/event_list/first_tempo.h"
+#include "song/first_tempo.h"
 #include "engine/engine_commands.h"
+#include "engine/engine_window_hooks.h"
 #include "engine/scrub_playback.h"
 #include "song/time_conversion.h"
-#include "engine/windows/transport_fields.h"
 #include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
-#include "platform/menu_items.h"
 #include "forms/mouse_input.h"
 #include "forms/mouse_tracking.h"
 #include "platform/preferences.h"
@@ -153,7 +151,7 @@ void WriteCycleEvents(int32_t rangeStart, int32_t rangeEnd) {
 // The tempo list's single tempo takes the tempo, an empty list gets one;
 // with several the user may open the tempo list.
 void SetTransportFirstTempo(int32_t tempo) {
-  if (SetFirstTempo(tempo, true) != 0 && Alert(1, kMultipleTempo) == 2) OpenEventFloatCmd(0);
+  if (SetFirstTempo(tempo, true) != 0 && Alert(1, kMultipleTempo) == 2) EngineWindowHooksTable().openTempoList();
 }
 
 }  // namespace
@@ -636,7 +634,7 @@ void ClickButton(bool held) {
     // A held press is no switch: the shown switches keep the song's value,
     // and the click popup opens under the mouse.
     Shown().SetClickSwitches(Header().ClickSwitches());
-    PopupMenuAt(ClickPopupTree(), Input().mouseX, Input().mouseY, nullptr);
+    EngineWindowHooksTable().openClickPopup();
     return;
   }
   StoreSwitchLocked([](SongHeaderRef h, SongHeaderRef shown) { h.SetClickSwitches(shown.ClickSwitches()); });

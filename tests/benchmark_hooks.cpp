@@ -1,12 +1,15 @@
 // Linked into every benchmark: the periodic service goes into the change
 // queue's hook before main runs, as the program's start-up puts it there,
-// so that a benchmark's edits and loops run their passes.
+// so that a benchmark's edits and loops run their passes; the engine's
+// windows go into the engine's hook table the same way.
+#include "app/engine_window_hook_registration.h"
 #include "app/periodic_service_registration.h"
 
 namespace {
 
 [[maybe_unused]] const bool kPeriodicService = [] {
   orvandel::RegisterPeriodicService();
+  orvandel::RegisterEngineWindowHooks();
   return true;
 }();
 

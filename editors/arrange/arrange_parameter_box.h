@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editors/arrange/parameter_block.h"
+#include "song/parameter_block.h"
 #include "forms/form_tree.h"
 #include "platform/editor_window_record.h"
 

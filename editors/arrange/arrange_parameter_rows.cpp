@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "editors/arrange/parameter_block.h"
+#include "song/parameter_block.h"
 #include "forms/field_values.h"
 #include "forms/kept_field_address.h"
 #include "forms/popup_list_window.h"

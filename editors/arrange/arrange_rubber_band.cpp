@@ -4,7 +4,7 @@
 #include "editors/arrange/arrange_tools.h"
 #include "editors/arrange/arrange_updates.h"
 #include "editors/arrange/arrange_window.h"
-#include "editors/arrange/parameter_block.h"
+#include "song/parameter_block.h"
 #include "editors/common/draw_flags.h"
 #include "editors/common/toolbox.h"
 #include "editors/common/zoom.h"

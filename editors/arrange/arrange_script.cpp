@@ -6,7 +6,7 @@
 
 #include "editors/arrange/arrange_parameter_rows.h"
 #include "editors/arrange/arrange_window.h"
-#include "editors/arrange/parameter_block.h"
+#include "song/parameter_block.h"
 #include "editors/common/parameter_box.h"
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"

@@ -1,6 +1,6 @@
 #include "editors/common/window_views.h"
 
-#include "editors/arrange/parameter_block.h"
+#include "song/parameter_block.h"
 #include "editors/common/parameter_box.h"
 #include "editors/common/window_sequences.h"
 #include "editors/common/window_titles.h"

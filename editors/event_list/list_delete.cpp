@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "editors/arrange/parameter_block.h"
+#include "song/parameter_block.h"
 #include "score/edit/score_edit_commands.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/patch_names.h"
-#include "engine/windows/mixer_tables.h"
+#include "engine/windows/mixer_controller_names.h"
 #include "forms/field_click_handling.h"
 #include "forms/field_keys.h"
 #include "forms/field_values.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "editors/arrange/track_flag.h"
-#include "engine/windows/mixer_tables.h"
+#include "engine/mixer_tables.h"
 #include "engine/windows/track_mixer_master.h"
 #include "engine/windows/track_mixer_value_items.h"
 #include "song/change_queue.h"

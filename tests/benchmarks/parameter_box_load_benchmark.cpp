@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/arrange/parameter_block.h"
+#include "song/parameter_block.h"
 #include "editors/arrange/track_list_clicks.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"

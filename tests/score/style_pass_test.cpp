@@ -18,7 +18,7 @@
 #include "score/layout/score_window_data.h"
 #include "score/model/score_window_record.h"
 #include "score/layout/staff_list_build.h"
-#include "score/model/drum_map_defaults.h"
+#include "engine/drum_map_defaults.h"
 #include "score/model/score_style_record.h"
 #include "score/model/score_styles.h"
 #include "score/model/style_caches.h"

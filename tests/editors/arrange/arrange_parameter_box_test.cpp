@@ -11,7 +11,7 @@
 #include "editors/arrange/arrange_parameter_box.h"
 #include "editors/arrange/arrange_parameter_rows.h"
 #include "editors/arrange/launch_open.h"
-#include "editors/arrange/parameter_block.h"
+#include "song/parameter_block.h"
 #include "engine/recording.h"
 #include "song/change_queue.h"
 #include "forms/field_values.h"

@@ -1,6 +1,6 @@
 // The song's first tempo: a single tempo event takes it, an empty tempo
 // list gets one at bar 1, several change nothing.
-#include "editors/event_list/first_tempo.h"
+#include "song/first_tempo.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "engine/output_routing.h"
 #include "engine/recording.h"
 #include "engine/windows/midi_mixer.h"
-#include "engine/windows/mixer_tables.h"
+#include "engine/mixer_tables.h"
 #include "engine/windows/mixer_value_items.h"
 #include "forms/field_clicks.h"
 #include "forms/field_values.h"

@@ -1,13 +1,14 @@
 // The port mixer's fixed tables and message builders: extended controller
 // lookups and their value scaling, controller and EQ names at and beyond
 // their ends, the Roland checksum and the master-section messages.
-#include "engine/windows/mixer_tables.h"
+#include "engine/mixer_tables.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/mixer_messages.h"
+#include "engine/windows/mixer_controller_names.h"
 #include "forms/display_lists.h"
 
 namespace orvandel {

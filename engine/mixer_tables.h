@@ -1,8 +1,8 @@
 // The fixed tables of the port mixer: the extended controllers 121 to 162
 // that its rows offer beside the ordinary controllers (RPN, NRPN and XG
-// multi-part parameters with their ranges), the controller names, the
-// effect choices of the master section with the type numbers each sends,
-// and the names of the XG EQ frequencies.
+// multi-part parameters with their ranges), the effect choices of the
+// master section with the type numbers each sends, and the names of the XG
+// EQ frequencies.
 //
 // Every lookup is bounded by its table: a number that comes from a song
 // and lies outside it answers null, an empty name or the nearest entry as
@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
 
 namespace orvandel {
 
@@ -40,11 +39,8 @@ const ExtendedController* FindExtendedController(int number);
 // other value.
 uint8_t XgPartParameter(int8_t lsb);
 
-// The name a row shows for a controller number: 0..127 from the standard
-// names ("Ctrl" and the number for the unnamed ones), 121..162 the extended
-// controllers' names (which take the places of the channel-mode names),
-// "" outside 0..162.
-std::string MixerControllerName(int number);
+// (The name a row shows for a controller number, MixerControllerName, is
+// the mixer windows': engine/windows/mixer_controller_names.h.)
 
 // One effect choice: the popup's text and the type MSB and LSB it sends.
 struct EffectChoice {

@@ -1,4 +1,4 @@
-#include "editors/event_list/first_tempo.h"
+#include "song/first_tempo.h"
 
 #include "song/change_notices.h"
 #include "song/edit_lock.h"

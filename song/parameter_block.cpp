@@ -1,4 +1,4 @@
-#include "editors/arrange/parameter_block.h"
+#include "song/parameter_block.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "score/model/drum_map_defaults.h"
+#include "engine/drum_map_defaults.h"
 
 #include <array>
 

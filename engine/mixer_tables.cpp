@@ -1,8 +1,6 @@
-#include "engine/windows/mixer_tables.h"
+#include "engine/mixer_tables.h"
 
 #include <cstdio>
-
-#include "forms/display_lists.h"
 
 namespace orvandel {
 namespace {
@@ -117,11 +115,6 @@ uint8_t XgPartParameter(int8_t lsb) {
     default:
       return 0;
   }
-}
-
-std::string MixerControllerName(int number) {
-  if (const ExtendedController* e = FindExtendedController(number)) return e->name;
-  return StandardControllerName(number);
 }
 
 std::span<const EffectChoice> XgReverbChoices() { return kXgReverb; }
