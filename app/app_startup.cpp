@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/editor_hook_registration.h"
+#include "app/form_layer_hook_registration.h"
 #include "app/periodic_service_registration.h"
 #include "editors/common/editor_colors.h"
 #include "editors/arrange/arrange_script.h"
@@ -76,11 +77,13 @@ int OpenSongOrMidiFile(const std::string& path, int mode, int flags) { return Op
 }  // namespace
 
 void FillDocumentTypesAndHooks() {
-  // The change queue reaches the periodic service, and the song model the
-  // editors and the score, through their hooks.
+  // The change queue reaches the periodic service, the song model the
+  // editors and the score, and the forms the windows, the editors and the
+  // score, through their hooks.
   RegisterPeriodicService();
   RegisterEditorHooks();
   RegisterScoreHooks();
+  RegisterFormLayerHooks();
   SetPrintJobEndHook(RestoreViewAfterPrint);
   RegisterTempoWindowScriptCommands();
   RegisterArrangeScriptCommands();
