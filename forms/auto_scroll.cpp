@@ -4,8 +4,7 @@
 #include <cstdlib>
 
 #include "forms/editor_frame.h"
-#include "editors/common/catch_switch.h"
-#include "editors/common/position_line.h"
+#include "forms/form_layer_hooks.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/scrolling.h"
 #include "forms/tick_clock.h"
@@ -101,7 +100,7 @@ bool AutoScrollStep() {
     const int32_t before = w.ScrollX();
     ScrollHorzTo(1, step, window);
     s.movedX = w.ScrollX() - before;
-    if (!s.catchSuppressed) CatchOffForTimeWindow(window);
+    if (!s.catchSuppressed) FormLayerHooksTable().catchOffForTimeWindow(window);
   }
   if (s.edgeY) {
     int ticks = 8;

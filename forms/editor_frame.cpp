@@ -10,8 +10,7 @@
 #include "forms/color_records.h"
 #include "forms/editor_window_fields.h"
 #include "forms/form_walker.h"
-#include "editors/common/editor_colors.h"
-#include "editors/common/zoom.h"
+#include "forms/form_layer_hooks.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/frame_parts.h"
 #include "forms/form_redraw.h"
@@ -358,7 +357,7 @@ int ScrollThumbPlace(int track, int32_t position, int32_t total) {
   return static_cast<int>(static_cast<int64_t>(track) * std::clamp<int32_t>(position, 0, total) / total);
 }
 
-void DrawZoomPair(const FrameRect& b, bool horizontal) { DrawZoomControl(b, horizontal); }
+void DrawZoomPair(const FrameRect& b, bool horizontal) { FormLayerHooksTable().drawZoomControl(b, horizontal); }
 
 bool HoverWalk() { return Walk().mode == WALK_HOVER; }
 
@@ -368,7 +367,7 @@ int DrawTitleAndMenuBar(EditorWindowPtr window, int x, int y, SpecItem*) {
   EditorFrameRef w(window);
   const uint32_t flags = w.FrameFlags();
   if (flags & kFrameOwnContent) {
-    if (w.ToolbarHeight() < 0) ComputeToolbarHeight(window);
+    if (w.ToolbarHeight() < 0) FormLayerHooksTable().computeToolbarHeight(window);
     return y + std::max<int>(0, w.ToolbarHeight());
   }
   const bool draw = (RedrawParts() & kPartTitleAndMenu) && !HoverWalk() && Walk().drawing;
@@ -719,7 +718,7 @@ ZoomDirection ZoomButtonsDirection(const FrameRect& box, bool horizontal, int mx
 }
 
 void ClickZoomButtons(EditorWindowPtr window, const FrameRect& box, bool horizontal) {
-  ZoomControlClick(window, box, horizontal);
+  FormLayerHooksTable().zoomControlClick(window, box, horizontal);
 }
 
 void TakeHeaderObject(WindowRecord* record, EditorWindowPtr window) {

@@ -7,6 +7,7 @@
 #include "forms/editor_frame.h"
 #include "forms/field_clicks.h"
 #include "forms/field_press.h"
+#include "forms/form_layer_hooks.h"
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"
 #include "forms/item_drawing.h"
@@ -19,10 +20,9 @@
 #include "platform/cursor_shortcuts.h"
 #include "platform/cursors.h"
 #include "platform/drawing_port.h"
-#include "platform/editor_services.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
-#include "platform/form_engine_services.h"
+#include "forms/form_click_state.h"
 #include "platform/menu_items.h"
 #include "platform/monitor_functions.h"
 #include "forms/mouse_input.h"
@@ -197,7 +197,7 @@ int ClickValueField(SpecItem* item) {
   }
   // 7. The parts of a scroll bar.
   if (kind == kKindVScrollBar || kind == kKindHScrollBar) {
-    if (w.currentWindow) SwitchCatchOff(w.currentWindow, kind == kKindVScrollBar ? 1 : 0);
+    if (w.currentWindow) FormLayerHooksTable().switchCatchOff(w.currentWindow, kind == kKindVScrollBar ? 1 : 0);
     const int part = ScrollPartAt(item);
     if (part >= 0) {
       ScrollStep(part);

@@ -11,7 +11,6 @@
 #include "forms/value_lists.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
-#include "platform/form_engine_services.h"
 #include "forms/mouse_input.h"
 #include "forms/mouse_tracking.h"
 #include "platform/popup_choice.h"

@@ -6,13 +6,12 @@
 #include "song/change_queue.h"
 #include "forms/field_click_handling.h"
 #include "forms/field_values.h"
+#include "forms/form_layer_hooks.h"
 #include "forms/form_tree.h"
 #include "forms/form_walker.h"
 #include "forms/hit_testing.h"
 #include "forms/tick_clock.h"
 #include "forms/walk_context.h"
-#include "platform/dialog_window.h"
-#include "platform/form_engine_services.h"
 #include "platform/key_commands.h"
 #include "forms/mouse_input.h"
 #include "platform/window_commands.h"
@@ -155,14 +154,14 @@ bool KeyNavigate(int key) {
 int FieldKeyDown() {
   ResetBlink(0);
   uint8_t c = CurrentKeyCharacter();
-  if (IsDialogPort() && PopupDrawDepth() == 0) {
+  if (FormLayerHooksTable().isDialogPort() && PopupDrawDepth() == 0) {
     if (c == 13) {
       if (KeyNavigate(kNavigateReturn)) HandleFieldClick();
-      PostCloseIfDialog();
+      FormLayerHooksTable().postCloseIfDialog();
       return -1;
     }
     if (c == 27) {
-      PostCloseIfDialog();
+      FormLayerHooksTable().postCloseIfDialog();
       return -1;
     }
   }

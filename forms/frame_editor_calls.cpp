@@ -2,13 +2,7 @@
 
 #include <algorithm>
 
-#include "editors/arrange/outline_drag.h"
-#include "editors/common/window_views.h"
-#include "editors/common/zoom.h"
-#include "editors/event_list/event_list_display.h"
-#include "forms/editor_frame.h"
-#include "forms/item_drawing.h"
-#include "platform/editor_services.h"
+#include "forms/form_layer_hooks.h"
 #include "forms/mouse_input.h"
 
 namespace orvandel {
@@ -27,16 +21,13 @@ EditorCalls& EditorCallsS() {
 
 void GoToParentFolder(EditorWindowPtr window) {
   ++EditorCallsS().parentFolder;
-  ShowParentFolder(window);
+  FormLayerHooksTable().showParentFolder(window);
 }
 int GoToParentFolderCalls() { return EditorCallsS().parentFolder; }
-int DragOutlineOffset(int y) { return DragOutlineOffset(Input().mouseX, y).dy; }
-ZoomRange VerticalZoomRange(uint16_t type) {
-  const ZoomStepRange range = VerticalZoomSteps(type);
-  return {range.least, range.most};
-}
+int DragOutlineOffset(int y) { return FormLayerHooksTable().dragOutlineOffset(Input().mouseX, y); }
+ZoomRange VerticalZoomRange(uint16_t type) { return FormLayerHooksTable().verticalZoomRange(type); }
 
-void ListScrollLimits(EditorWindowPtr window) { ApplyListScrollLimits(window); }
+void ListScrollLimits(EditorWindowPtr window) { FormLayerHooksTable().applyListScrollLimits(window); }
 void ResetFrameEditorCallsForTesting() { EditorCallsS() = EditorCalls{}; }
 
 }  // namespace orvandel

@@ -1,6 +1,7 @@
 // What the editor frame and the scrolling ask of the editors: the parent
 // folder, the divider drag, the zoom buttons and the list windows' row
-// limits.  User-interface thread only.
+// limits, each through the editors' slot of forms/form_layer_hooks.h.
+// User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +19,9 @@ int GoToParentFolderCalls();
 // crosshair drag, editors/arrange/outline_drag.h) and answers the vertical
 // movement.
 int DragOutlineOffset(int y);
-// (The catch is editors/common/catch_switch.h, the song position line
-// editors/common/position_line.h.)
-// (The zoom of the frame's zoom buttons is editors/common/zoom.h.)  The
-// vertical zoom range of a window type (VerticalZoomSteps there).
+// (The catch, the song position line and the zoom buttons are slots of
+// forms/form_layer_hooks.h.)  The vertical zoom range of a window type
+// (VerticalZoomSteps, editors/common/zoom.h).
 struct ZoomRange {
   int least = 0, most = 30;
 };

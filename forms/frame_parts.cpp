@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "forms/editor_frame.h"
-#include "editors/common/editor_colors.h"
 #include "forms/frame_editor_calls.h"
+#include "forms/form_layer_hooks.h"
 #include "forms/item_drawing.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
@@ -152,7 +152,7 @@ int DrawSplitPanes(int options, EditorWindowPtr window, int x, int y, SpecItem* 
   WalkContext& walk = Walk();
   const uint16_t parts = RedrawParts();
   if (options & kSplitBelowToolbar) {
-    if (w.ToolbarHeight() < 0) ComputeToolbarHeight(window);
+    if (w.ToolbarHeight() < 0) FormLayerHooksTable().computeToolbarHeight(window);
     y += std::max<int>(0, w.ToolbarHeight());
   }
   x += DrawHeaderColumn(w, x, y, item, routines.header);

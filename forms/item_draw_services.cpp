@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "forms/editor_frame.h"
+#include "forms/form_layer_hooks.h"
 #include "forms/scrolling.h"
 #include "forms/walk_context.h"
 #include "platform/cell_text.h"
 #include "platform/key_commands.h"
-#include "platform/menu_bar_tree.h"
 #include "platform/menu_items.h"
 #include "platform/drawing_port.h"
 #include "platform/window_manager.h"
@@ -37,7 +37,7 @@ const char* FindCommandKey(MenuHandler command, int value) {
   if (State().lookup) return State().lookup(command, value);
   // The key assigned to the key command the menu item runs.
   static std::string text;
-  const int keyCommand = KeyCommandOfMenuItem(command, value);
+  const int keyCommand = FormLayerHooksTable().keyCommandOfMenuItem(command, value);
   text = keyCommand ? KeyCommandText(keyCommand) : std::string();
   return text.c_str();
 }

@@ -15,7 +15,8 @@
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
-#include "platform/form_engine_services.h"
+#include "forms/form_click_state.h"
+#include "forms/form_layer_hooks.h"
 #include "forms/mouse_input.h"
 #include "platform/window_helpers.h"
 #include "platform/window_manager.h"
@@ -206,14 +207,14 @@ void TrackFormClick() {
       EndMouseCapture(previous);
     }
   }
-  if ((FloatingPanelState() & 0x80) && CancelFloatingPanelClose()) {
+  if ((FloatingPanelState() & 0x80) && FormLayerHooksTable().cancelFloatingPanelClose()) {
     FloatingPanelState() = 1;
   } else if (!TextEditOpenInCurrentWindow() && panelAtEntry > 0) {
     FloatingPanelState() = 0;
   }
   uperiodic();
   HideFocusFrame();
-  OfferFloatingPanelClose();
+  FormLayerHooksTable().offerFloatingPanelClose();
 }
 
 uint8_t& CurrentTool() {

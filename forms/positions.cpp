@@ -11,7 +11,6 @@
 #include "forms/value_display.h"
 #include "forms/value_parser.h"
 #include "forms/walk_context.h"
-#include "editors/common/time_axis.h"
 #include "song/tempo_map.h"
 #include "host/kernel/arith.h"
 #include "host/mem/address_space.h"
@@ -19,8 +18,9 @@
 #include "platform/drawing_port.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
-#include "platform/form_engine_services.h"
+#include "forms/form_click_state.h"
 #include "forms/mouse_input.h"
+#include "song/editor_hooks.h"
 #include "song/event_cells.h"
 #include "song/launches.h"
 #include "song/signature_events.h"
@@ -665,7 +665,7 @@ int ChangeEventTime(int mode, int32_t amount) {
 // ---- the mouse and bare lengths ----
 
 int32_t SnapMousePosition(EditorWindowPtr window, int flags) {
-  return SnapPosition(MousePosition(window), window ? EditorWindowSeq(window) : -1, flags);
+  return SnapPosition(EditorHooksTable().mousePosition(window), window ? EditorWindowSeq(window) : -1, flags);
 }
 
 void DrawLengthValue(int32_t ticks, int x, int y) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "forms/form_layer_hooks.h"
 #include "forms/print_settings.h"
 #include "host/gdi/clip.h"
 #include "host/gdi/dc.h"
@@ -23,7 +24,6 @@
 #include "forms/text_fonts.h"
 #include "platform/frame_window.h"
 #include "platform/window_manager.h"
-#include "score/window/score_printing.h"
 
 namespace orvandel {
 namespace {
@@ -36,7 +36,7 @@ constexpr int kCancelControl = 2;
 constexpr int kLastPrintablePage = 65535;
 
 struct JobState {
-  PageRenderer renderer = PrintScorePage;
+  PageRenderer renderer = nullptr;  // the registered one (FormLayerHooks::printPage)
   int16_t pageNumber = 0;
   bool aborted = false;
   host::HWND abortDialog = 0;
@@ -71,8 +71,8 @@ bool DeviceEndedQuietly(host::DWORD error) {
 
 int16_t PrintPageNumber() { return Job().pageNumber; }
 void SetPrintPageNumber(int16_t page) { Job().pageNumber = page; }
-void SetPageRenderer(PageRenderer renderer) { Job().renderer = renderer ? renderer : PrintScorePage; }
-PageRenderer CurrentPageRenderer() { return Job().renderer; }
+void SetPageRenderer(PageRenderer renderer) { Job().renderer = renderer; }
+PageRenderer CurrentPageRenderer() { return Job().renderer ? Job().renderer : FormLayerHooksTable().printPage; }
 
 namespace {
 PrintJobEndHook g_jobEndHook = nullptr;
@@ -154,7 +154,7 @@ void StartPrintJob(const host::PRINTDLGA& record) {
   // The layout pass on the screen, then the port draws on the printer.
   DrawingPort& port = Port();
   job.pageNumber = -1;
-  job.renderer(port.dc, request);
+  CurrentPageRenderer()(port.dc, request);
   // A renderer with nothing to print (it told the user) answers 0 here.
   const bool nothingToPrint = job.pageNumber == 0;
   const host::HDC screenDc = port.dc;
@@ -180,7 +180,7 @@ void StartPrintJob(const host::PRINTDLGA& record) {
         }
         host::SelectClipRgn(dc, 0);
         job.pageNumber = static_cast<int16_t>(page);
-        job.renderer(dc, request);
+        CurrentPageRenderer()(dc, request);
         const int ended = host::EndPage(dc);
         // A page the device could not take ends the job as a stop does.
         if (ended == host::SP_APPABORT) job.aborted = true;

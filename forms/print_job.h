@@ -38,8 +38,8 @@ int16_t PrintPageNumber();
 void SetPrintPageNumber(int16_t page);
 
 // The job's page renderer: the score's page printer (PrintScorePage, the
-// front document window's pages) unless another one is set; null sets the
-// score's back.
+// front document window's pages, registered in forms/form_layer_hooks.h)
+// unless another one is set; null sets the score's back.
 using PageRenderer = void (*)(host::HDC dc, PageRequest& request);
 void SetPageRenderer(PageRenderer renderer);
 PageRenderer CurrentPageRenderer();

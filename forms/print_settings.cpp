@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/form_layer_hooks.h"
 #include "forms/print_job.h"
 #include "forms/print_setup_objects.h"
 #include "host/gdi/dc.h"
@@ -16,7 +17,6 @@
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
-#include "platform/os_error_alerts.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
 #include "song/documents.h"
@@ -218,7 +218,7 @@ void SavePrintSettings() {
 int32_t PageSetupCommand(int flags) {
   Document* document = ActiveDocument();
   if (flags & 0x100) return document ? 1 : 0;
-  ReportFileError(PageSetup(document));
+  FormLayerHooksTable().reportFileError(PageSetup(document));
   return 0;
 }
 

@@ -4,8 +4,7 @@
 
 #include "forms/auto_scroll.h"
 #include "song/change_queue.h"
-#include "editors/common/catch_switch.h"
-#include "editors/common/position_line.h"
+#include "forms/form_layer_hooks.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/walk_context.h"
 #include "host/gdi/shapes.h"
@@ -67,7 +66,7 @@ uint8_t TrackRubberBand(RubberBandRoutine routine, int32_t parameter) {
   // A band starts with a click: no auto-scroll until the mouse rests
   // beyond an edge.
   ResetAutoScroll();
-  SaveCatch(window);
+  FormLayerHooksTable().saveCatch(window);
   b.result = 0;
   b.parameter = parameter;
   const InputState& in = Input();
@@ -93,13 +92,13 @@ uint8_t TrackRubberBand(RubberBandRoutine routine, int32_t parameter) {
     // The band goes to where this poll saw the mouse.
     const int mx = in.mouseX, my = in.mouseY;
     if (!catchChecked && w.IsRecord() && ((w.ViewByte(kBandViewByte) & kBandCatchOffBit) || IsHeldLong())) {
-      CatchOff(window);
+      FormLayerHooksTable().catchOff(window);
       catchChecked = true;
     }
     if (NeedAutoScroll(1)) {
       // Catch stays off after the band.
-      CatchOff(window);
-      SaveCatch(window);
+      FormLayerHooksTable().catchOff(window);
+      FormLayerHooksTable().saveCatch(window);
       DrawRubberBand();
       const int32_t beforeX = w.IsRecord() ? w.ScrollX() : 0, beforeY = w.IsRecord() ? w.ScrollY() : 0;
       AutoScrollStep();
@@ -124,7 +123,7 @@ uint8_t TrackRubberBand(RubberBandRoutine routine, int32_t parameter) {
   }
   EndMouseCapture(captured);
   DrawRubberBand();
-  RestoreCatch(window);
+  FormLayerHooksTable().restoreCatch(window);
   return b.result;
 }
 

@@ -1,8 +1,8 @@
 #include "forms/screen_port.h"
 
+#include "forms/form_layer_hooks.h"
 #include "platform/screen_objects.h"
 #include "platform/drawing_port.h"
-#include "platform/splash.h"
 #include "platform/text.h"
 #include "platform/text_tables.h"
 
@@ -48,8 +48,8 @@ bool StartupScreenPort() {
   SetPortRect(0, 0, area.right - area.left, area.bottom - area.top);
   P().screen = P().rect;
   UseDialogFontSize();
-  SetSplashStatus(ResolveTextID(MakeTextID('G', "lm")));
-  ClearSplashStatus();
+  FormLayerHooksTable().splashStatus(ResolveTextID(MakeTextID('G', "lm")));
+  FormLayerHooksTable().splashStatus(nullptr);
   return true;
 }
 

@@ -5,8 +5,7 @@
 #include "forms/color_records.h"
 #include "forms/editor_frame.h"
 #include "forms/field_values.h"
-#include "editors/common/catch_switch.h"
-#include "editors/common/position_line.h"
+#include "forms/form_layer_hooks.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/item_drawing.h"
 #include "forms/pane_scroll.h"
@@ -229,7 +228,7 @@ int ScrollChanged(int dx, int dy, uint16_t parts) {
   EditorWindowPtr window = Walk().currentWindow;
   WalkContext saved;
   SaveWalkContext(&saved);
-  EraseSongPositionLine(window);
+  FormLayerHooksTable().eraseSongPositionLine(window);
   ScrollContentBy(dx, dy, window);
   CurrentPane() = PaneState{};
   const uint16_t savedParts = RedrawParts();
@@ -318,8 +317,8 @@ void ScrollByKey(int command, EditorWindowPtr window) {
   const bool rulers = w.FrameFlags() & kFrameRulers;
   const int visibleH = w.Height() - NonContentHeight(window) - (rulers ? w.HeaderHeight() : 0);
   const int visibleW = w.Width() - NonContentWidth(window) - (rulers ? w.TrackListWidth() : 0);
-  if (command < 4) CatchOffForScoreFollow(window);
-  else CatchOffForTimeWindow(window);
+  if (command < 4) FormLayerHooksTable().catchOffForScoreFollow(window);
+  else FormLayerHooksTable().catchOffForTimeWindow(window);
   switch (command) {
     case 0: ScrollVertTo(1, -visibleH, window); break;
     case 1: ScrollVertTo(1, visibleH, window); break;

@@ -13,7 +13,7 @@
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "platform/form_engine_services.h"
+#include "forms/form_click_state.h"
 #include "forms/mouse_input.h"
 
 namespace orvandel {

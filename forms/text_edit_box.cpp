@@ -6,6 +6,7 @@
 
 #include "song/change_queue.h"
 #include "forms/editor_frame.h"
+#include "forms/form_layer_hooks.h"
 #include "forms/screen_port.h"
 #include "forms/text_fonts.h"
 #include "forms/value_display.h"
@@ -23,7 +24,6 @@
 #include "forms/mouse_tracking.h"
 #include "platform/text_edit_fields.h"
 #include "platform/window_manager.h"
-#include "score/edit/score_text_edit.h"
 #include "song/change_notices.h"
 
 namespace orvandel {
@@ -232,7 +232,7 @@ int32_t CloseTextEditBox() {
   if (!EntryOpen()) return 0;
   state.wordNumber = 0;
   if (IsScoreTextEntry()) {
-    score::EndTextEdit();
+    FormLayerHooksTable().endScoreTextEdit();
     return 1;
   }
   WalkContext saved;
@@ -324,7 +324,7 @@ int32_t TextEditBoxCommand(int code, int flags) {
     case 4: TEDelete(field); break;
     default: TESelectAll(field); return 0;
   }
-  score::ResizeTextEditToFit();
+  FormLayerHooksTable().resizeScoreTextEdit();
   return 0;
 }
 

@@ -5,7 +5,6 @@
 
 #include "forms/field_values.h"
 #include "forms/walk_context.h"
-#include "platform/form_dialogs.h"
 
 namespace orvandel {
 namespace {
@@ -27,6 +26,25 @@ SpecItem* ListEnumeratedItem(SpecItem* item) {
   if (item && !IsContainer(item->flags) && EndKind(item->flags) == kKindCustom)
     return As<CustomValueType>(item)->inner.spec();
   return item;
+}
+
+int32_t NextListValue(int32_t value, SpecItem* item) {
+  if (!item) return LIST_END;
+  int32_t first = 0;
+  int32_t bound = 0;
+  if (EndKind(item->flags) == kKindMessage) {
+    MessageItem* m = As<MessageItem>(item);
+    if (!m->routine) return LIST_END;
+    first = m->routine(kMsgMinimum, 0, 0, item, nullptr);
+    bound = m->routine(kMsgMaximum, 0, 0, item, nullptr);
+  } else {
+    const ValueHead* head = As<ValueHead>(item);
+    first = head->minimum;
+    bound = head->maximum;
+  }
+  if (value == LIST_END) return first;
+  if (value < bound) return value + 1;
+  return LIST_END;
 }
 
 ListValueRoutine CurrentListRoutine() { return ListsState().routine ? ListsState().routine : &NextListValue; }

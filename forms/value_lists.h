@@ -4,7 +4,7 @@
 //
 // The list routine is called with the previous value (LIST_END to start)
 // and the value item, and answers the next value, or LIST_END after the
-// last.  The default routine is the dialog bridge's NextListValue (the
+// last.  The default routine is NextListValue (the
 // values from the minimum to the maximum; a 'W' item's from messages 133
 // and 134), with which index and value convert directly.  A custom type's
 // inner item is enumerated.  No enumeration walks more than the entry
@@ -22,6 +22,10 @@ namespace orvandel {
 inline constexpr int32_t kMostListEntries = 32767;
 
 using ListValueRoutine = int32_t (*)(int32_t previous, SpecItem* item);
+// The default value iterator of popup value lists: from the start sentinel
+// (LIST_END) the item's minimum, then value + 1 while below the maximum,
+// then the sentinel again; a message item asks its routine (133, 134).
+int32_t NextListValue(int32_t value, SpecItem* item);
 // The current list routine (never null: the default when set to null).
 ListValueRoutine CurrentListRoutine();
 void SetListRoutine(ListValueRoutine routine);

@@ -2,7 +2,6 @@
 
 #include "song/environment_object.h"
 #include "engine/environment_objects.h"
-#include "engine/windows/environment_object_lists.h"
 #include "host/user/common_dialogs.h"
 #include "host/user/paint.h"
 #include "platform/colour_table.h"
@@ -19,6 +18,7 @@
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
 #include "song/event_value_changes.h"
+#include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"

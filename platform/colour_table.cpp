@@ -6,7 +6,7 @@
 #include "forms/color_records.h"
 #include "host/gdi/syscolor.h"
 #include "platform/port_colours.h"
-#include "platform/preferences_file.h"
+#include "platform/preferences.h"
 #include "platform/window_updates.h"
 
 namespace orvandel {

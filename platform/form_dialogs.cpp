@@ -914,25 +914,6 @@ intptr_t DialogFormCallback(int code, void* owner, int controlId, intptr_t extra
   return 0;
 }
 
-int32_t NextListValue(int32_t value, SpecItem* item) {
-  if (!item) return LIST_END;
-  int32_t first = 0;
-  int32_t bound = 0;
-  if (ItemKind(item) == kKindMessage) {
-    MessageItem* m = As<MessageItem>(item);
-    if (!m->routine) return LIST_END;
-    first = m->routine(kMsgMinimum, 0, 0, item, nullptr);
-    bound = m->routine(kMsgMaximum, 0, 0, item, nullptr);
-  } else {
-    const ValueHead* head = As<ValueHead>(item);
-    first = head->minimum;
-    bound = head->maximum;
-  }
-  if (value == LIST_END) return first;
-  if (value < bound) return value + 1;
-  return LIST_END;
-}
-
 void ResetFormDialogsForTesting() {
   // The records go first, so that nothing the closing windows report
   // reaches a form any more (a test's form may be gone already).

@@ -110,10 +110,6 @@ intptr_t DialogFormCallback(int code, void* record, int controlId, intptr_t extr
 // Re-walks the current dialog form and brings every control up to date;
 // not re-entered while it runs.
 void RefreshDialogControls();
-// The default value iterator of popup value lists: from the start sentinel
-// (LIST_END) the item's minimum, then value + 1 while below the maximum,
-// then the sentinel again; a message item asks its routine (133, 134).
-int32_t NextListValue(int32_t value, SpecItem* item);
 
 // The record being built or called back (null between calls).
 DialogFormRecord* CurrentDialogForm();

@@ -2,28 +2,14 @@
 
 #include "editors/arrange/arrange_window.h"
 #include "forms/field_click_handling.h"
+#include "forms/form_click_state.h"
+#include "forms/hit_testing.h"
 #include "platform/deferred_calls.h"
 #include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 
 namespace orvandel {
-namespace {
 
-struct FormServices {
-  const FieldHitRecord* held = nullptr;
-  uint8_t panelState = 0;
-};
-
-FormServices& FormServicesState() {
-  static FormServices services;
-  return services;
-}
-
-}  // namespace
-
-void HideFocusFrame() { ResetBlink(0); }
-const FieldHitRecord*& HeldFieldContext() { return FormServicesState().held; }
-uint8_t& FloatingPanelState() { return FormServicesState().panelState; }
 void OfferFloatingPanelClose() {
   WindowRecord* panel = CurrentWindowRecord();
   if (IsLiveWindowRecord(panel) && IsFloatingWindow(panel)) GetPanelContentDrawer(panel);
@@ -34,7 +20,7 @@ bool CancelFloatingPanelClose() {
 }
 
 void ResetFormEngineServicesForTesting() {
-  FormServicesState() = FormServices{};
+  ResetFormClickStateForTesting();
   SetFieldClickRoutine(nullptr);
   SetFieldUnderMouseRoutine(nullptr);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "forms/form_layer_hooks.h"
 #include "forms/text_edit_box.h"
 #include "host/gdi/dc.h"
 #include "host/gdi/font.h"
@@ -22,8 +23,6 @@
 #include "platform/drawing_port.h"
 #include "platform/font_cache.h"
 #include "platform/port_colours.h"
-#include "platform/window_commands.h"
-#include "platform/window_manager.h"
 
 namespace orvandel {
 
@@ -75,7 +74,7 @@ host::RECT RectInParent(host::HWND field) {
 bool KeyStepConsumes(bool keyUp) {
   WindowRecord* entry = F().entry;
   if (!entry) return false;
-  return CallWindowHandler(entry, kSlotKey, keyUp ? 1 : 0) == 0;
+  return FormLayerHooksTable().windowKeyStep(entry, keyUp) == 0;
 }
 
 host::LRESULT FieldProc(host::HWND hwnd, host::UINT message, host::WPARAM wParam, host::LPARAM lParam) {
@@ -84,12 +83,13 @@ host::LRESULT FieldProc(host::HWND hwnd, host::UINT message, host::WPARAM wParam
       if (wParam == host::VK_RETURN) {
         // Return ends the entry; the control never sees it (no line break).
         if (WindowRecord* entry = F().entry)
-          CallWindowHandler(entry, [] { CloseTextEditBox(); });
+          FormLayerHooksTable().callInWindow(entry, [] { CloseTextEditBox(); });
         else
           CloseTextEditBox();
         return 0;
       }
-      if (TranslateKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam) >> 16) && KeyStepConsumes(false))
+      if (FormLayerHooksTable().translateKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam) >> 16) &&
+          KeyStepConsumes(false))
         return 0;
       break;
     case host::WM_CHAR:

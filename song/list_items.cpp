@@ -12,6 +12,7 @@
 #include "song/quiet_alerts.h"
 #include "song/sequences.h"
 #include "song/slot_pool.h"
+#include "song/song_header.h"
 #include "song/song_memory.h"
 #include "song/track_objects.h"
 
@@ -145,6 +146,16 @@ uint32_t ListSize(SongListId list) {
   // NullObject, inside the block.
   if (start < SongBlockRef(song).Masterpointers() || !InSongBlock(song, nullObject, 0)) return 0;
   return end > start && end <= nullObject ? end - start : 0;
+}
+
+Ptr32 ObjectInSong(SongPtr song, int32_t number) {
+  if (!IsSong(song) || number < 0 || (number & 3) != 0) return 0;
+  Ptr32 start = ListStart(song, kEnvObjectList);
+  Ptr32 end = ListEnd(song, kEnvObjectList);
+  if (start + static_cast<uint32_t>(number) + 4 > end) return 0;
+  Ptr32 item = ListSlotRef(start + static_cast<uint32_t>(number)).Item();
+  if (!item || item == NullObjectOf(song)) return 0;
+  return item;
 }
 
 int32_t FindObjectNumber(SongListId list, Ptr32 item) {

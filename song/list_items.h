@@ -30,6 +30,9 @@ bool IsEventListList(SongPtr song, SongListId list, int32_t itemNumber);
 int CheckSequenceNumber(int32_t n);
 uint32_t ListSize(SongListId list);
 int32_t FindObjectNumber(SongListId list, Ptr32 item);
+// The environment object at `number` in `song`; 0 for a non-song, a number
+// outside its list or a slot that holds the NullObject.
+Ptr32 ObjectInSong(SongPtr song, int32_t number);
 
 // `slot` is the address of a masterpointer of the current song.
 int GrowOrCreateSequence(Ptr32 slot, int32_t size);

@@ -433,16 +433,6 @@ bool PickInstrument(SpecItem* field, DataPtr data, int x, int y, int32_t value) 
 
 // ---- Lookups ----
 
-host::Addr32 ObjectInSong(SongPtr song, int32_t number) {
-  if (!IsSong(song) || number < 0 || (number & 3) != 0) return 0;
-  Ptr32 start = ListStart(song, kEnvObjectList);
-  Ptr32 end = ListEnd(song, kEnvObjectList);
-  if (start + static_cast<uint32_t>(number) + 4 > end) return 0;
-  Ptr32 item = ListSlotRef(start + static_cast<uint32_t>(number)).Item();
-  if (!item || item == NullObjectOf(song)) return 0;
-  return item;
-}
-
 int32_t NextObjectAfter(int32_t number, int group) {
   // Bounded by the number of slots: a damaged link cycle ends the search.
   int32_t guard = ListSlots() / 4 + 1;

@@ -133,9 +133,6 @@ ObjectPopupRoutine SetObjectPopupRoutine(ObjectPopupRoutine routine);
 // false then; with an installed routine, whether one was chosen.
 bool PickInstrument(SpecItem* field, DataPtr data, int x, int y, int32_t value);
 
-// The object at `number` in `song`; 0 for a non-song, a number outside its
-// list or a slot that holds the NullObject.
-host::Addr32 ObjectInSong(SongPtr song, int32_t number);
 // The next object in the sorted order after `number` (< 0: from the first)
 // that is in use and in `group` (group <= 0 any; objects of group 1 match
 // every group); `kObjectListEnd` when none.

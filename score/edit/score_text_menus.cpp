@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "forms/font_list.h"
-#include "forms/text_font_command.h"
+#include "score/edit/text_font_command.h"
 #include "forms/walk_context.h"
 #include "score/edit/score_changes.h"
 #include "host/user/message_queue.h"

@@ -12,7 +12,7 @@
 
 #include "song/change_queue.h"
 #include "forms/font_list.h"
-#include "forms/text_font_command.h"
+#include "score/edit/text_font_command.h"
 #include "forms/text_fonts.h"
 #include "host/automation/script.h"
 #include "host/kernel/arith.h"

@@ -6,6 +6,7 @@
 
 #include "editors/arrange/arrange_window.h"
 #include "forms/editor_frame.h"
+#include "forms/form_click_state.h"
 #include "forms/pane_scroll.h"
 #include "forms/scrolling.h"
 #include "host/user/input.h"

@@ -12,6 +12,7 @@
 #include "forms/field_clicks.h"
 #include "forms/field_values.h"
 #include "forms/form_tree.h"
+#include "forms/value_lists.h"
 #include "host/automation.h"
 #include "host/user/activation.h"
 #include "host/user/control_constants.h"

@@ -17,6 +17,7 @@
 #include "song/event_cells.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
+#include "song/list_items.h"
 #include "song/notice_codes.h"
 #include "song/sequence_header.h"
 #include "song/song_block.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "forms/font_list.h"
-#include "forms/text_font_command.h"
+#include "score/edit/text_font_command.h"
 #include "forms/walk_context.h"
 #include "platform/editor_windows.h"
 #include "platform/menu_items.h"

@@ -1,4 +1,4 @@
-#include "forms/text_font_command.h"
+#include "score/edit/text_font_command.h"
 
 #include <cstring>
 
