@@ -8,6 +8,15 @@
 #include "song/undo.h"
 
 namespace orvandel {
+namespace {
+
+void RedistributeThroughRing(uintptr_t) { RedistributeSongMemory(); }
+
+}  // namespace
+
+bool PostRedistributeSongMemory() { return PostCall(RedistributeThroughRing, 0); }
+
+bool CancelPostedRedistribution() { return CancelPostedCall(RedistributeThroughRing, 0); }
 
 uint32_t GetTrueSongSize(const Document* document) {
   if (!document || !document->songHandle) return 0;
