@@ -7,6 +7,7 @@
 #include "editors/event_list/first_tempo.h"
 #include "engine/engine_commands.h"
 #include "engine/scrub_playback.h"
+#include "engine/engine_clock.h"
 #include "song/time_conversion.h"
 #include "engine/windows/transport_fields.h"
 #include "song/change_queue.h"
