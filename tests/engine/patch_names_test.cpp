@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/bank_select.h"
+#include "song/bank_select.h"
 #include "song/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/sound_card_names.h"
