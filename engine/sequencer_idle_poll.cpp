@@ -10,7 +10,7 @@
 #include "engine/mtc_assembly.h"
 #include "engine/mtc_follow.h"
 #include "engine/output_routing.h"
-#include "engine/pending_sequence_update.h"
+#include "song/pending_sequence_update.h"
 #include "engine/play_nodes.h"
 #include "engine/playback_neighbours.h"
 #include "engine/record_area.h"

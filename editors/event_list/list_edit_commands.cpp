@@ -13,7 +13,7 @@
 #include "editors/event_list/row_clicks.h"
 #include "score/edit/score_edit_commands.h"
 #include "editors/tempo/tempo_list_create.h"
-#include "engine/pending_sequence_update.h"
+#include "song/pending_sequence_update.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "forms/mouse_input.h"

@@ -1,6 +1,6 @@
 // The re-sort of a sequence edited during playback: the list it names, the
 // cursor it keeps, the tempo-list notice and the idle poll that runs it.
-#include "engine/pending_sequence_update.h"
+#include "song/pending_sequence_update.h"
 
 #include <gtest/gtest.h>
 
