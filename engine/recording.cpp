@@ -8,7 +8,7 @@
 #include "song/environment_object.h"
 #include "editors/arrange/parameter_block.h"
 #include "editors/event_list/list_delete.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/midi_input_parser.h"
 #include "engine/patch_names.h"
 #include "engine/record_area.h"

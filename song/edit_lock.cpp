@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/monitor_ring.h"
 #include "forms/field_clicks.h"
 #include "host/kernel/clock.h"

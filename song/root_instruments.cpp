@@ -1,6 +1,6 @@
 #include "song/root_instruments.h"
 
-#include "engine/environment_objects.h"
+#include "engine/track_instrument_refresh.h"
 #include "engine/midi_timer.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"

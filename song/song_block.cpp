@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/transport_operations.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/recording.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"

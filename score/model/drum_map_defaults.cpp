@@ -3,7 +3,7 @@
 #include <array>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 
 namespace orvandel {
 

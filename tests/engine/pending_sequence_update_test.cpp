@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "song/change_queue.h"
 #include "song/notice_codes.h"
 #include "song/sequences.h"

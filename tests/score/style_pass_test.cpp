@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "platform/handle_memory.h"
 #include "platform/preferences.h"
 #include "platform/window_types.h"

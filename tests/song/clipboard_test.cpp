@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "song/pending_sequence_update.h"
 #include "song/event_search.h"
 #include "song/launch_record.h"

@@ -3,7 +3,7 @@
 // transport would open from holds by then.
 #include <gtest/gtest.h>
 
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/input_ring.h"
 #include "engine/midi_input_parser.h"
 #include "engine/record_area.h"
