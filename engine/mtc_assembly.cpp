@@ -13,7 +13,7 @@
 #include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "song/change_notices.h"
-#include "song/locate.h"
+#include "engine/locate.h"
 #include "song/memory_redistribution.h"
 #include "song/notice_codes.h"
 #include "song/song_activation.h"

@@ -35,7 +35,7 @@
 #include "song/launch_flattening.h"
 #include "song/launch_record.h"
 #include "song/list_items.h"
-#include "song/locate.h"
+#include "engine/locate.h"
 #include "song/notice_codes.h"
 #include "song/object_placement.h"
 #include "song/quantize.h"

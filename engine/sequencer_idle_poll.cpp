@@ -31,7 +31,7 @@
 #include "song/edit_lock.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
-#include "song/locate.h"
+#include "engine/locate.h"
 #include "song/notice_codes.h"
 #include "song/sequence_header.h"
 #include "song/slot_pool.h"

@@ -27,7 +27,7 @@
 #include "song/event_selection.h"
 #include "song/launches.h"
 #include "song/list_items.h"
-#include "song/locate.h"
+#include "engine/locate.h"
 #include "song/notice_codes.h"
 #include "song/object_placement.h"
 #include "song/sequences.h"
