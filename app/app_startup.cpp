@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/editor_hook_registration.h"
+#include "app/engine_hook_registration.h"
 #include "app/periodic_service_registration.h"
 #include "editors/common/editor_colors.h"
 #include "editors/arrange/arrange_script.h"
@@ -77,10 +78,11 @@ int OpenSongOrMidiFile(const std::string& path, int mode, int flags) { return Op
 
 void FillDocumentTypesAndHooks() {
   // The change queue reaches the periodic service, and the song model the
-  // editors and the score, through their hooks.
+  // editors, the score and the engine, through their hooks.
   RegisterPeriodicService();
   RegisterEditorHooks();
   RegisterScoreHooks();
+  RegisterEngineHooks();
   SetPrintJobEndHook(RestoreViewAfterPrint);
   RegisterTempoWindowScriptCommands();
   RegisterArrangeScriptCommands();

@@ -16,7 +16,7 @@
 #include "engine/locate.h"
 #include "song/memory_redistribution.h"
 #include "song/notice_codes.h"
-#include "song/song_activation.h"
+#include "engine/song_activation.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/tempo_list_marks.h"

@@ -3,7 +3,7 @@
 #include "platform/alerts.h"
 #include "platform/deferred_calls.h"
 #include "song/edit_lock.h"
-#include "song/song_activation.h"
+#include "song/engine_hooks.h"
 #include "song/song_files.h"
 #include "song/undo.h"
 
@@ -59,7 +59,7 @@ void RedistributeSongMemory() {
   auto& documents = OpenDocuments();
   Document* active = ActiveDocument();
   if (!active || documents.empty()) return;
-  TopSong(0);
+  EngineHooksTable().topSong(0);
   uint32_t count = 0;
   for (Document* doc : documents) {
     HUnlock(doc->songHandle);
@@ -81,7 +81,7 @@ void RedistributeSongMemory() {
   RelocateImages();
   ActivateDocument(active, false);
   ActivateDocument(active, true);
-  TopSong(CurrentSong());
+  EngineHooksTable().topSong(CurrentSong());
 }
 
 }  // namespace orvandel

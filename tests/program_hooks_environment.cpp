@@ -1,6 +1,6 @@
 // Linked into every test executable: before its tests run, the periodic
-// service goes into the change queue's hook and the editors and the score
-// put their routines into the song model's hook table, as the
+// service goes into the change queue's hook and the editors, the score and
+// the engine put their routines into the song model's hook tables, as the
 // program's start-up does, so that the song model behaves in the tests as
 // it does in the program.  Before each test the state a song's edits leave
 // for the next idle poll is put back as a program start finds it, so that
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/editor_hook_registration.h"
+#include "app/engine_hook_registration.h"
 #include "app/periodic_service_registration.h"
 #include "app/score_hook_registration.h"
 #include "song/arrangement_compile.h"
@@ -21,6 +22,7 @@ class ProgramHooksEnvironment : public ::testing::Environment {
     orvandel::RegisterPeriodicService();
     orvandel::RegisterEditorHooks();
     orvandel::RegisterScoreHooks();
+    orvandel::RegisterEngineHooks();
   }
 };
 

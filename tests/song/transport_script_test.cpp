@@ -6,7 +6,7 @@
 #include "host/automation/script_commands.h"
 #include "engine/engine_start.h"
 #include "engine/locate.h"
-#include "song/song_activation.h"
+#include "engine/song_activation.h"
 #include "engine/transport_script.h"
 #include "tests/song/event_test_support.h"
 

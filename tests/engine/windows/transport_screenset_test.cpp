@@ -25,7 +25,7 @@
 #include "platform/frame_window.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
-#include "song/song_activation.h"
+#include "engine/song_activation.h"
 #include "tests/song/document_windows_fixture.h"
 #include "tests/song/song_file_support.h"
 
