@@ -5,6 +5,7 @@
 #include "app/editor_hook_registration.h"
 #include "app/engine_window_hook_registration.h"
 #include "app/form_layer_hook_registration.h"
+#include "app/engine_hook_registration.h"
 #include "app/periodic_service_registration.h"
 #include "editors/common/editor_colors.h"
 #include "editors/arrange/arrange_script.h"
@@ -79,11 +80,12 @@ int OpenSongOrMidiFile(const std::string& path, int mode, int flags) { return Op
 
 void FillDocumentTypesAndHooks() {
   // The change queue reaches the periodic service, the song model the
-  // editors and the score, the engine its windows, and the forms the
-  // windows, the editors and the score, through their hooks.
+  // editors, the score and the engine, the engine its windows, and the
+  // forms the windows, the editors and the score, through their hooks.
   RegisterPeriodicService();
   RegisterEditorHooks();
   RegisterScoreHooks();
+  RegisterEngineHooks();
   RegisterEngineWindowHooks();
   RegisterFormLayerHooks();
   SetPrintJobEndHook(RestoreViewAfterPrint);

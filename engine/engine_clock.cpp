@@ -41,8 +41,8 @@ std::atomic<int32_t> currentFrameTime{0};
 std::atomic<uint32_t> readCount{0};
 std::atomic<bool> forcePosition{false};
 std::atomic<bool> scrubbing{false};
-std::atomic<int32_t> lowestRealTime{INT32_MIN};
-std::atomic<int32_t> highestRealTime{INT32_MAX};
+std::atomic<uint32_t> externalTimeIncrement{256};
+std::atomic<int32_t> externalPositionStep{256};
 std::atomic<bool> doubleRate{false};
 std::atomic<int32_t> positionLimit{kDefaultPositionLimit};
 
@@ -148,6 +148,37 @@ int32_t ClockTempoFor(int32_t tempo) {
   return static_cast<int32_t>(n);
 }
 
+void SetTempoRate(int32_t tempo, SongPtr song) {
+  if (ClockScrubbing() || !song || song != PlayingSong() || !IsSong(song)) return;
+  int64_t n = tempo;
+  if (DoubleRate()) n *= 2;
+  if (n < 1) return;
+  int32_t step = 256;
+  while (n > kMaxClockTempo) {
+    n /= 2;
+    step *= 2;
+  }
+  SongHeaderRef header(song);
+  int32_t divisor = header.SyncMode() == 8 ? SongSmpteFormat(song).fps25000 : 625'000;
+  int64_t c = host::MulDiv(static_cast<int32_t>(n), 0xFFFFFF, divisor);
+  while (c > 0xFFFFFE) {
+    c /= 2;
+    step *= 2;
+  }
+  externalTimeIncrement.store(static_cast<uint32_t>(std::max<int64_t>(c * 256, 256)), std::memory_order_relaxed);
+  externalPositionStep.store(step, std::memory_order_relaxed);
+  int32_t clockTempo = static_cast<int32_t>(n);
+  if (ClockTempo() == clockTempo) return;
+  if (header.Playing()) {
+    ReadEngineClock(song);
+    SetClockReference(song, header.SyncMode());
+  }
+  SetClockTempo(clockTempo);
+}
+
+uint32_t ExternalTimeIncrement() { return externalTimeIncrement.load(std::memory_order_relaxed); }
+int32_t ExternalPositionStep() { return externalPositionStep.load(std::memory_order_relaxed); }
+
 void ReadEngineClock(SongPtr song) {
   if (!IsSong(song)) return;
   readCount.fetch_add(1, std::memory_order_relaxed);
@@ -226,11 +257,11 @@ void SetClockReference(SongPtr song, int32_t mode) {
     // External sync: the reference keeps the time the clock reached, kept
     // inside the song's real-time range.
     frameTime = currentFrameTime.load(std::memory_order_relaxed);
-    if (frameTime < lowestRealTime.load(std::memory_order_relaxed)) {
-      frameTime = lowestRealTime.load(std::memory_order_relaxed);
+    if (frameTime < LowestRealTime()) {
+      frameTime = LowestRealTime();
       position = kMinShiftedPosition;
-    } else if (frameTime > highestRealTime.load(std::memory_order_relaxed)) {
-      frameTime = highestRealTime.load(std::memory_order_relaxed);
+    } else if (frameTime > HighestRealTime()) {
+      frameTime = HighestRealTime();
       position = kRangeClampHighPosition;
     }
   } else {
@@ -301,12 +332,6 @@ bool ForcePosition() { return forcePosition.load(std::memory_order_relaxed); }
 void SetForcePosition(bool on) { forcePosition.store(on, std::memory_order_relaxed); }
 bool ClockScrubbing() { return scrubbing.load(std::memory_order_relaxed); }
 void SetClockScrubbing(bool on) { scrubbing.store(on, std::memory_order_relaxed); }
-void SetRealTimeRange(int32_t lowest, int32_t highest) {
-  lowestRealTime.store(lowest, std::memory_order_relaxed);
-  highestRealTime.store(highest, std::memory_order_relaxed);
-}
-int32_t LowestRealTime() { return lowestRealTime.load(std::memory_order_relaxed); }
-int32_t HighestRealTime() { return highestRealTime.load(std::memory_order_relaxed); }
 bool DoubleRate() { return doubleRate.load(std::memory_order_relaxed); }
 void SetDoubleRate(bool on) { doubleRate.store(on, std::memory_order_relaxed); }
 int32_t PositionLimit() { return positionLimit.load(std::memory_order_relaxed); }

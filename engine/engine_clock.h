@@ -67,6 +67,15 @@ void ClearNextTickDelayGuard();
 // halved until it is at most kMaxClockTempo; 0 for a tempo below 1.
 int32_t ClockTempoFor(int32_t tempo);
 
+// Applies a tempo to the engine clock of the playing song (nothing while
+// scrubbing or for another song): the external-time increment and position
+// step of the time-code follower, then the clock tempo with a new reference
+// when it changes.  User-interface or engine threads.
+void SetTempoRate(int32_t tempo, SongPtr song);
+// What SetTempoRate left for the time-code follower.
+uint32_t ExternalTimeIncrement();
+int32_t ExternalPositionStep();
+
 // ---- State ----
 ClockSample LastClockSample();
 ClockReference CurrentClockReference();
@@ -83,10 +92,8 @@ bool ForcePosition();
 void SetForcePosition(bool on);
 bool ClockScrubbing();
 void SetClockScrubbing(bool on);
-// Lowest and highest FrameTime of the playing song (song activation).
-void SetRealTimeRange(int32_t lowest, int32_t highest);
-int32_t LowestRealTime();
-int32_t HighestRealTime();
+// The playing song's real-time range (SetRealTimeRange) is in
+// song/tempo_map.h.
 // Copied from the Preferences' engine option byte bit 0 at engine start.
 bool DoubleRate();
 void SetDoubleRate(bool on);

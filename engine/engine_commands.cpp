@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/engine_tick.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/midi_input_parser.h"
 #include "engine/midi_timer.h"
 #include "engine/record_area.h"

@@ -18,7 +18,7 @@
 #include "song/editor_hooks.h"
 #include "song/event_cell.h"
 #include "song/sequences.h"
-#include "song/song_activation.h"
+#include "engine/song_activation.h"
 #include "song/song_files.h"
 #include "song/song_load_hooks.h"
 #include "song/midi_file_script.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "engine/bank_select.h"
+#include "song/bank_select.h"
 #include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
 #include "song/environment_object.h"

@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/external_sync.h"
 #include "engine/output_routing.h"
 #include "engine/play_nodes.h"

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "engine/bank_select.h"
+#include "song/bank_select.h"
 #include "engine/mixer_record.h"
 #include "host/mem/bytes.h"
 #include "song/event_cell.h"

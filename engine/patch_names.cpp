@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/sound_card_names.h"
 #include "song/sequences.h"
 #include "song/song_block.h"

@@ -743,14 +743,6 @@ void FlushNoteOffs() {
 
 // ---- Locate and tempo ----
 
-void RequestPositionTakeOver(SongPtr song) {
-  if (IsSong(song)) TakeOverRef(song).store(1, std::memory_order_release);
-}
-
-bool PositionTakeOverRequested(SongPtr song) {
-  return IsSong(song) && TakeOverRef(song).load(std::memory_order_acquire) != 0;
-}
-
 void EngineLocate(SongPtr song, int32_t position) {
   if (!IsSong(song)) return;
   int32_t target = position & ~0xFF;

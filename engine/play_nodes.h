@@ -166,12 +166,9 @@ void ScheduleNoteOff(host::Addr32 event, int32_t port, CallbackRoutine routine);
 // Runs every pending note-off now.  Timer thread.
 void FlushNoteOffs();
 
-// A song's request to be given the engine's position (song header byte
-// 47): set when the song is made the top song and when its tempo map has
-// been checked anew.  The next rebuild hands the top song the play start
-// it rebuilt from as its song position and clears the request.  Any thread.
-void RequestPositionTakeOver(SongPtr song);
-bool PositionTakeOverRequested(SongPtr song);
+// A song's request to be given the engine's position is song data
+// (song/position_take_over.h): the next rebuild hands the top song the
+// play start it rebuilt from as its song position and clears the request.
 
 // Moves the engine to a position.  Any thread.
 void EngineLocate(SongPtr song, int32_t position);

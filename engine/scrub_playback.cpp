@@ -6,7 +6,7 @@
 #include "engine/playback_start.h"
 #include "song/time_conversion.h"
 #include "song/edit_lock.h"
-#include "song/locate.h"
+#include "engine/locate.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
 

@@ -1,7 +1,7 @@
 #include "platform/colour_palette.h"
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "host/user/common_dialogs.h"
 #include "host/user/paint.h"
 #include "platform/colour_table.h"

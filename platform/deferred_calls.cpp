@@ -3,7 +3,6 @@
 #include <array>
 
 #include "platform/window_manager.h"
-#include "song/memory_redistribution.h"
 
 namespace orvandel {
 namespace {
@@ -20,8 +19,6 @@ Ring& State() {
 }
 
 size_t SlotAt(const Ring& ring, size_t index) { return (ring.read + index) % kDeferredCallSlots; }
-
-void RedistributeThroughRing(uintptr_t) { RedistributeSongMemory(); }
 
 }  // namespace
 
@@ -72,10 +69,6 @@ void RunDeferredCalls() {
 size_t PendingCallCount() { return State().count; }
 
 bool PostCloseWindow() { return PostCloseOfWindow(CurrentWindowRecord()); }
-
-bool PostRedistributeSongMemory() { return PostCall(RedistributeThroughRing, 0); }
-
-bool CancelPostedRedistribution() { return CancelPostedCall(RedistributeThroughRing, 0); }
 
 void ResetDeferredCallsForTesting() { State() = Ring{}; }
 

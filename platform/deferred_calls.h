@@ -44,14 +44,11 @@ void EmptyDeferredRoutine(uintptr_t argument);
 // the call do nothing (a new record at the old address is never taken for
 // it).
 //
-// Window closes and memory redistribution through the ring.  Each answers
-// whether the call was queued.  PostCloseWindow closes the current window
-// (platform/window_manager.h, PostCloseOfWindow).
+// Window closes through the ring; answers whether the call was queued.
+// PostCloseWindow closes the current window (platform/window_manager.h,
+// PostCloseOfWindow).  The song memory's redistribution posts itself the
+// same way (song/memory_redistribution.h).
 bool PostCloseWindow();
-bool PostRedistributeSongMemory();
-// Cancels a queued redistribution (the redistribution does this itself, so
-// that one posted before it ran does not run a second time).
-bool CancelPostedRedistribution();
 
 // Tests: empties the ring.
 void ResetDeferredCallsForTesting();

@@ -7,7 +7,7 @@
 #include "platform/window_manager.h"
 #include "song/documents.h"
 #include "song/edit_lock.h"
-#include "song/song_activation.h"
+#include "engine/song_activation.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"
 

@@ -31,7 +31,7 @@
 #include "song/midi_file_import.h"
 #include "song/notice_codes.h"
 #include "song/open_songs.h"
-#include "song/song_activation.h"
+#include "engine/song_activation.h"
 #include "song/song_files.h"
 #include "platform/window_commands.h"
 #include "song/song_load_hooks.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/recording.h"
+#include "song/engine_hooks.h"
 #include "song/change_queue.h"
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"
@@ -136,7 +136,7 @@ int SetLocatorsToRange(int64_t start, int64_t stop, int flags) {
     PostSongNotice(CN_POSITION);
   }
   // Recording starts from the position just set; a running one goes on.
-  if ((flags & kLocatorsRecord) && !SongHeaderRef(song).Recording()) ToggleRecording();
+  if ((flags & kLocatorsRecord) && !SongHeaderRef(song).Recording()) EngineHooksTable().toggleRecording();
   return 0;
 }
 

@@ -3,9 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "engine/external_sync.h"
-#include "engine/recording.h"
-#include "engine/sequencer_idle_poll.h"
+#include "song/engine_hooks.h"
 #include "forms/field_clicks.h"
 #include "platform/catch_marks.h"
 #include "platform/editor_windows.h"
@@ -124,7 +122,7 @@ void ReactToTrackChange(NoticeRef n) {
     int32_t recordFolder = SongHeaderRef(song).RecordFolder();
     int32_t recordTrack = SongHeaderRef(song).RecordTrack();
     if ((value == recordFolder || value < 0) && static_cast<int32_t>(n.first()) == recordTrack)
-      SelectThruFromRecordTrack();
+      EngineHooksTable().selectThruFromRecordTrack();
   });
 }
 
@@ -133,7 +131,7 @@ void ReactToPlayState(NoticeRef n) {
   ForNoticeSong(n, [&](SongPtr song) {
     EditorHooksTable().playSelectedEvent(0, 0);
     if (SongHeaderRef(song).Playing() || SongHeaderRef(song).Running()) MarkWindowsOnPlay();
-    RestoreSyncAfterStop();
+    EngineHooksTable().restoreSyncAfterStop();
   });
 }
 

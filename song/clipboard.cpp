@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/pending_sequence_update.h"
+#include "song/pending_sequence_update.h"
 #include "song/change_queue.h"
 #include "platform/alerts.h"
 #include "song/arrangement_compile.h"

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/windows/environment_object_lists.h"
 #include "song/change_queue.h"
 #include "platform/alerts.h"

@@ -9,7 +9,7 @@
 #include "platform/menu_items.h"
 #include "platform/window_manager.h"
 #include "song/open_songs.h"
-#include "song/song_activation.h"
+#include "song/engine_hooks.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {
@@ -165,7 +165,7 @@ void CloseDocument(Document* document) {
     // The song leaves the engine and the open-song list before its block
     // is freed.
     SongPtr song = HandleData(document->songHandle);
-    if (song && (song == ActiveSong() || song == PlayingSong())) TopSong(0);
+    if (song && (song == ActiveSong() || song == PlayingSong())) EngineHooksTable().topSong(0);
     if (song == CurrentSong()) SetCurrentSong(0);
     RemoveOpenSong(song);
     if (document->listedSong && document->listedSong != song) RemoveOpenSong(document->listedSong);

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/environment_objects.h"
-#include "engine/monitor_ring.h"
+#include "song/environment_objects.h"
+#include "song/engine_hooks.h"
 #include "forms/field_clicks.h"
 #include "host/kernel/clock.h"
 #include "platform/cursors.h"
@@ -169,7 +169,7 @@ void EndSongEdit() {
   }
   if (--s.depth == 0) {
     MarkSongEdited();
-    ResetMonitorRing();
+    EngineHooksTable().resetMonitorRing();
     ReleaseLockedSongs(true, kBusyRebuild);
   }
 }
@@ -195,7 +195,7 @@ void SyncPlayTables() { SyncPlayTablesFor(CurrentSong()); }
 
 void SyncPlayTablesFor(SongPtr song) {
   if (Lock().depth != 0 || !song) return;
-  ResetMonitorRing();
+  EngineHooksTable().resetMonitorRing();
   // The copies are rewritten with the engine side kept out of the song, as
   // at the outermost unlock: a tick reads them only while inside, so it
   // never sees a half-written word.  The busy byte 0 then has it rebuild.

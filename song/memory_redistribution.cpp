@@ -3,11 +3,20 @@
 #include "platform/alerts.h"
 #include "platform/deferred_calls.h"
 #include "song/edit_lock.h"
-#include "song/song_activation.h"
+#include "song/engine_hooks.h"
 #include "song/song_files.h"
 #include "song/undo.h"
 
 namespace orvandel {
+namespace {
+
+void RedistributeThroughRing(uintptr_t) { RedistributeSongMemory(); }
+
+}  // namespace
+
+bool PostRedistributeSongMemory() { return PostCall(RedistributeThroughRing, 0); }
+
+bool CancelPostedRedistribution() { return CancelPostedCall(RedistributeThroughRing, 0); }
 
 uint32_t GetTrueSongSize(const Document* document) {
   if (!document || !document->songHandle) return 0;
@@ -50,7 +59,7 @@ void RedistributeSongMemory() {
   auto& documents = OpenDocuments();
   Document* active = ActiveDocument();
   if (!active || documents.empty()) return;
-  TopSong(0);
+  EngineHooksTable().topSong(0);
   uint32_t count = 0;
   for (Document* doc : documents) {
     HUnlock(doc->songHandle);
@@ -72,7 +81,7 @@ void RedistributeSongMemory() {
   RelocateImages();
   ActivateDocument(active, false);
   ActivateDocument(active, true);
-  TopSong(CurrentSong());
+  EngineHooksTable().topSong(CurrentSong());
 }
 
 }  // namespace orvandel

@@ -1,7 +1,7 @@
 #include "song/midi_file_services.h"
 
 #include "song/environment_object.h"
-#include "engine/transport_operations.h"
+#include "song/engine_hooks.h"
 #include "engine/windows/environment_object_lists.h"
 #include <cstring>
 
@@ -18,11 +18,11 @@ namespace orvandel {
 void SetImportedSongTempo(int32_t tempo) {
   SongPtr song = CurrentSong();
   if (!IsSong(song)) return;
-  SetTransportTempo(tempo);
+  EngineHooksTable().setTransportTempo(tempo);
 }
 
 void SetImportedSongEnd(int32_t end) {
-  if (IsSong(CurrentSong())) SetSongEnd(end);
+  if (IsSong(CurrentSong())) EngineHooksTable().setSongEnd(end);
 }
 
 void TransferImportedPrograms(int32_t folder, const SequenceFactsTable* known) {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/bank_select.h"
+#include "song/bank_select.h"
 #include "song/environment_object.h"
 #include "host/mem/address_space.h"
 #include "platform/alerts.h"

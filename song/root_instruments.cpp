@@ -1,7 +1,6 @@
 #include "song/root_instruments.h"
 
-#include "engine/environment_objects.h"
-#include "engine/midi_timer.h"
+#include "song/engine_hooks.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
@@ -18,7 +17,7 @@ int32_t ResendRootInstruments(uint32_t flags) {
   if (!open) return 0;
   // The settings go out through the engine's command list, which only the
   // running engine timer empties: without it they would only fill the list.
-  if (!MidiTimerRunning()) return 0;
+  if (!EngineHooksTable().midiTimerRunning()) return 0;
   const int32_t root = SongHeaderRef(song).RootFolder();
   Ptr32 header = GetSeqHeader(kSequenceList, root);
   if (!header || header == NullObjectOf(song)) return 0;
@@ -27,7 +26,7 @@ int32_t ResendRootInstruments(uint32_t flags) {
   const int32_t tracks = TrackCount(header);
   int32_t walked = 0;
   for (int32_t track = 1; track <= tracks; ++track) {
-    RefreshTrackInstrument(root, track);
+    EngineHooksTable().refreshTrackInstrument(root, track);
     ++walked;
   }
   return walked;

@@ -1,6 +1,6 @@
 #include "song/slot_pool.h"
 
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "platform/alerts.h"
 #include "song/edit_lock.h"
 #include "song/list_item.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/environment_objects.h"
-#include "engine/transport_operations.h"
+#include "song/environment_objects.h"
+#include "song/engine_hooks.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/debug_trace.h"
@@ -107,7 +107,7 @@ void NewSong() {
 }
 
 void SetNewSongDefaults() {
-  SetDefaultSongSettings();
+  EngineHooksTable().setDefaultSongSettings();
   InitSongSignatures();
   EditorHooksTable().createDefaultStyles();
   EnsureSongTempoList();

@@ -4,8 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/engine_commands.h"
-#include "engine/transport_operations.h"
+#include "song/engine_hooks.h"
 #include "song/change_queue.h"
 #include "host/kernel/errors.h"
 #include "host/kernel/files.h"
@@ -23,7 +22,6 @@
 #include "song/list_items.h"
 #include "song/open_songs.h"
 #include "song/sequences.h"
-#include "song/song_activation.h"
 #include "song/song_layout.h"
 #include "song/song_load_hooks.h"
 #include "song/song_memory.h"
@@ -165,7 +163,7 @@ void TakeLoadedSong(SongPtr song) {
   header.SetRecording(0);
   header.SetRunning(0);
   header.SetPlaying(0);
-  UpdateLocatorMarkers();
+  EngineHooksTable().updateLocatorMarkers();
   CopyStateToDisplayBlock();
   EditorHooksTable().createDefaultStyles();
   EnsureSongTempoList();
@@ -243,7 +241,7 @@ bool ConvertTo15Format() {
 
 LoadResult LoadSongImage(Ptr32 block, uint32_t size, LoadMode mode, uint32_t fileBytes) {
   savedTransport = SavedTransportState{};
-  TopSong(0);
+  EngineHooksTable().topSong(0);
   SetCurrentSong(block);
   if (!block || size < kSongFixedPartBytes + kBlockEndGap) {
     SetCurrentSong(0);
@@ -314,7 +312,7 @@ int AttachLoadedSong() {
     Alert(1, kLoadError);
     return 1;
   }
-  TopSong(song);
+  EngineHooksTable().topSong(song);
   DrainRecordInput();
   Delay(20);
   ResendRootInstruments();
@@ -416,12 +414,12 @@ void unbuild_memory() {
   if (song && host::InSpace(song, 4) && SongHeaderRef(song).Magic() == kSongMagicValid) {
     EditorHooksTable().freeAllScoreCaches();
     if (song == ActiveSong()) {
-      StopSequencer(false);
+      EngineHooksTable().stopSequencer(false);
       Delay(4);
-      WaitEngineIdle();
+      EngineHooksTable().waitEngineIdle();
       MarkSongBusy(song);
       Delay(4);
-      TopSong(0);
+      EngineHooksTable().topSong(0);
     }
     RemoveOpenSong(song);
     SongHeaderRef(song).SetMagic(kSongMagicReleased);

@@ -1,6 +1,6 @@
 #include "song/song_load_hooks.h"
 
-#include "engine/input_ring.h"
+#include "song/engine_hooks.h"
 #include "platform/screensets.h"
 #include "song/event_cells.h"
 #include "song/sequences.h"
@@ -77,7 +77,7 @@ void SetSongNameFromFile(const std::string& fileName) {
   SetSeqName(header, named.c_str());
 }
 const std::string& SongNameFromFile() { return LoadHooks().songName; }
-void DrainRecordInput() { PopRecordEvent(kPopAllInput); }
+void DrainRecordInput() { EngineHooksTable().drainRecordInput(); }
 
 void ResetSongLoadHooksForTesting() {
   LoadHooks() = LoadHookState{};

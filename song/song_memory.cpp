@@ -3,11 +3,10 @@
 #include <array>
 #include <cstring>
 
-#include "engine/engine_commands.h"
-#include "engine/play_nodes.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "song/edit_lock.h"
+#include "song/engine_hooks.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/quiet_alerts.h"
@@ -20,19 +19,9 @@ constexpr char kNotEnoughMemory[] = "[1][Not enough memory for|operation.][Cance
 constexpr char kIllegalAddress[] = "[1][Damaged song!|(ins: illegal adress)][Cancel]";
 constexpr char kInternalCorrection[] = "[1][Internal Correction|('dirty()')][Exit]";
 constexpr char kOutOfMemory[] = "[1][Out of memory!|Couldn't insert or delete data][CANCEL]";
-constexpr char kTrackIsZero[] = "[1][Internal Situation happened:|Track is zero|in RelocPlayTracks|%][Exit]";
 
 int16_t insFailure = 0;
 std::array<Ptr32, 4> remembered{};
-
-// Where a word that points into the song goes when n bytes are inserted or
-// removed at `address`: below it nothing changes; inside a removed range it
-// goes to the range's start; above it moves by n.
-Ptr32 Relocated(Ptr32 word, Ptr32 address, int32_t n) {
-  if (word < address) return word;
-  if (n < 0 && word - address < static_cast<uint32_t>(-static_cast<int64_t>(n))) return address;
-  return static_cast<Ptr32>(static_cast<int64_t>(word) + n);
-}
 
 int Fail() {
   insFailure = 1;
@@ -40,6 +29,12 @@ int Fail() {
 }
 
 }  // namespace
+
+Ptr32 RelocatedWord(Ptr32 word, Ptr32 address, int32_t n) {
+  if (word < address) return word;
+  if (n < 0 && word - address < static_cast<uint32_t>(-static_cast<int64_t>(n))) return address;
+  return static_cast<Ptr32>(static_cast<int64_t>(word) + n);
+}
 
 int16_t InsFailureFlag() { return insFailure; }
 void SetInsFailureFlag(int16_t value) { insFailure = value; }
@@ -94,12 +89,12 @@ int ins(Ptr32 address, int32_t n) {
   // Every root slot and masterpointer: the 32-bit words up to the NullObject.
   for (Ptr32 word = SongBlockRef(song).RootSlotAddress(0); word < nullObject; word += kSlotBytes) {
     ListSlotRef slot(word);
-    slot.SetItem(Relocated(slot.Item(), address, n));
+    slot.SetItem(RelocatedWord(slot.Item(), address, n));
   }
   for (Ptr32& p : remembered) {
-    if (p) p = Relocated(p, address, n);
+    if (p) p = RelocatedWord(p, address, n);
   }
-  RelocPlayTracks(address, n);
+  EngineHooksTable().relocatePlayNodes(address, n);
 
   uint32_t count = recvec - address + kInsTailBytes;
   uint8_t* at = host::HostPtr(address);
@@ -193,31 +188,6 @@ int MoveObjectToEnd(SongListId list, int32_t item, bool toFront) {
   int result = ins(at, -static_cast<int32_t>(size)) == 0 ? 0 : 1;
   EndSongEdit();
   return result;
-}
-
-void RelocPlayTracks(Ptr32 address, int32_t n) {
-  SongPtr playing = PlayingSong();
-  uint8_t saved = 0;
-  if (playing) {
-    saved = ReadBusyByte(playing);
-    MarkSongBusy(playing);
-  }
-  SongPtr song = CurrentSong();
-  Ptr32 recvec = song ? RecvecOf(song) : 0;
-  bool silenced = false;
-  bool whole = WalkActiveCallbackNodes([&](CallbackNodeView& node) {
-    if (!(node.scheduleFlags & 0x04) || !node.argument) return;
-    Ptr32 p = *node.argument;
-    if (p < address || p >= recvec) return;
-    if (n < 0 && p - address < static_cast<uint32_t>(-static_cast<int64_t>(n))) {
-      node.silence = true;
-      silenced = true;
-    }
-    *node.argument = Relocated(p, address, n);
-  });
-  if (!whole) FormatAlert(1, kTrackIsZero, playing ? static_cast<int32_t>(ReadBusyByte(playing)) : 99);
-  if (playing) WriteBusyByte(playing, saved);
-  if (silenced) MidiResetCommand(0);
 }
 
 }  // namespace orvandel

@@ -1,6 +1,8 @@
 // Memory moves inside a song block: `ins`, the one routine that inserts or
-// removes bytes and keeps every pointer valid, its wrappers, and the
-// engine-side pointer fix-up `RelocPlayTracks`.
+// removes bytes and keeps every pointer valid, and its wrappers.  The
+// engine's pointers into the song move with it through the engine hooks
+// (relocatePlayNodes, song/engine_hooks.h; RelocPlayTracks,
+// engine/play_node_relocation.h).
 #pragma once
 
 #include <cstdint>
@@ -53,9 +55,10 @@ Ptr32 NextObjectAddress(Ptr32 address);
 // Moves an item to the highest place (below pseq's new place) or, with
 // toFront, right after the NullObject.  0 moved or already there, 1 failed.
 int MoveObjectToEnd(SongListId list, int32_t item, bool toFront);
-// Moves the argument pointers of pending engine callbacks that point into
-// the current song at or above `address` by n.
-void RelocPlayTracks(Ptr32 address, int32_t n);
+// Where a word that points into the song goes when n bytes are inserted or
+// removed at `address`: below it nothing changes; inside a removed range it
+// goes to the range's start; above it moves by n.
+Ptr32 RelocatedWord(Ptr32 word, Ptr32 address, int32_t n);
 
 }  // namespace orvandel
 

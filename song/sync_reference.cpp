@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/play_nodes.h"
+#include "song/position_take_over.h"
 #include "song/tempo_map.h"
 #include "song/time_conversion.h"
 #include "host/mem/bytes.h"
@@ -11,7 +11,7 @@
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_value_changes.h"
-#include "song/song_activation.h"
+#include "song/song_time_bounds.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/tempo_operations.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 
-#include "engine/engine_clock.h"
 #include "song/time_conversion.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
@@ -20,6 +20,8 @@ constexpr int32_t kMaxTicks = 0x7F0000;
 constexpr int32_t kBeyondLastPosition = 0x7F000000;
 
 std::atomic<int32_t> lastTempo{kDefaultTempo};
+std::atomic<int32_t> lowestRealTime{INT32_MIN};
+std::atomic<int32_t> highestRealTime{INT32_MAX};
 
 int32_t Low31(uint32_t word) { return static_cast<int32_t>(word & ~kContinuationBit); }
 
@@ -116,6 +118,13 @@ uint32_t PositionToTime(int32_t position) {
   int32_t ticks = static_cast<int32_t>((int64_t{position} - e.position) >> 8);
   return static_cast<uint32_t>(e.frameTime + TicksToRealTime(ticks, e.tempo, CurrentSong()));
 }
+
+void SetRealTimeRange(int32_t lowest, int32_t highest) {
+  lowestRealTime.store(lowest, std::memory_order_relaxed);
+  highestRealTime.store(highest, std::memory_order_relaxed);
+}
+int32_t LowestRealTime() { return lowestRealTime.load(std::memory_order_relaxed); }
+int32_t HighestRealTime() { return highestRealTime.load(std::memory_order_relaxed); }
 
 int32_t RealTimeToPosition(int32_t frameTime, SongPtr song) {
   if (song && song == PlayingSong()) {

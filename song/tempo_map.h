@@ -57,4 +57,10 @@ uint32_t PositionToTime(int32_t position);
 int32_t RealTimeToPosition(int32_t frameTime, SongPtr song);
 int32_t RealTimeToPos(int32_t frameTime);
 
+// The lowest and highest FrameTime of the playing song, set when it is
+// made the top song (INT32_MIN and INT32_MAX until then).  Any thread.
+void SetRealTimeRange(int32_t lowest, int32_t highest);
+int32_t LowestRealTime();
+int32_t HighestRealTime();
+
 }  // namespace orvandel

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "engine/engine_utilities.h"
 #include "song/song_layout.h"
 #include "song/sync_reference.h"
 #include "song/tempo_list_marks.h"

@@ -10,6 +10,7 @@
 #include "platform/alerts.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
+#include "song/engine_hooks.h"
 #include "song/quiet_song_edit.h"
 #include "song/event_copy.h"
 #include "song/event_edit.h"
@@ -405,7 +406,7 @@ void DropTempoPreview(TempoOperation& op) {
 
 void CancelTempoOperation(TempoOperation& op) {
   DropTempoPreview(op);
-  CloseFrontWindow();
+  EngineHooksTable().closeFrontWindow();
 }
 
 void UndoTempoOperation() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 
-#include "engine/engine_clock.h"
 #include "host/kernel/arith.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
@@ -24,8 +23,6 @@ constexpr SmpteFormatRow kSmpteFormats[kSmpteFormatCount] = {
 constexpr int32_t kFrameTimePerFrame = 80;
 
 std::atomic<int> receivedMtcRate{0};
-std::atomic<uint32_t> externalTimeIncrement{256};
-std::atomic<int32_t> externalPositionStep{256};
 
 // (x + 1) / 2 with an arithmetic shift: rounds half up, also for negatives.
 int32_t HalfUp(int32_t x) { return static_cast<int32_t>((int64_t{x} + 1) >> 1); }
@@ -117,36 +114,5 @@ int32_t LineValueAt(int32_t position, int32_t startPosition, int32_t positionSpa
   if (v < minimum) v = minimum;
   return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
-
-void SetTempoRate(int32_t tempo, SongPtr song) {
-  if (ClockScrubbing() || !song || song != PlayingSong() || !IsSong(song)) return;
-  int64_t n = tempo;
-  if (DoubleRate()) n *= 2;
-  if (n < 1) return;
-  int32_t step = 256;
-  while (n > kMaxClockTempo) {
-    n /= 2;
-    step *= 2;
-  }
-  SongHeaderRef header(song);
-  int32_t divisor = header.SyncMode() == 8 ? SongSmpteFormat(song).fps25000 : 625'000;
-  int64_t c = host::MulDiv(static_cast<int32_t>(n), 0xFFFFFF, divisor);
-  while (c > 0xFFFFFE) {
-    c /= 2;
-    step *= 2;
-  }
-  externalTimeIncrement.store(static_cast<uint32_t>(std::max<int64_t>(c * 256, 256)), std::memory_order_relaxed);
-  externalPositionStep.store(step, std::memory_order_relaxed);
-  int32_t clockTempo = static_cast<int32_t>(n);
-  if (ClockTempo() == clockTempo) return;
-  if (header.Playing()) {
-    ReadEngineClock(song);
-    SetClockReference(song, header.SyncMode());
-  }
-  SetClockTempo(clockTempo);
-}
-
-uint32_t ExternalTimeIncrement() { return externalTimeIncrement.load(std::memory_order_relaxed); }
-int32_t ExternalPositionStep() { return externalPositionStep.load(std::memory_order_relaxed); }
 
 }  // namespace orvandel

@@ -1,14 +1,14 @@
 // Conversions between musical time (`Position`, ticks), real time in
 // microseconds and `FrameTime` (1/80 frame of the song's SMPTE format), the
 // split of a FrameTime into hours, minutes, seconds, frames and sub-frames,
-// the MIDI Time Code full frame, and the tempo-to-rate rule of the engine
-// clock.  The tempo-map lookups (tempo event at a position or a time,
+// and the MIDI Time Code full frame (the engine clock's rate for a tempo,
+// SetTempoRate, is in engine/engine_clock.h).  The tempo-map lookups (tempo event at a position or a time,
 // position to time and back) are in song/tempo_map.h, included here.
 //
 // Every conversion uses host::MulDiv (64-bit product, rounded to nearest;
 // -1 when the divisor is 0 or the result does not fit), so a tempo of 0
-// never divides by zero.  All routines here except `SetTempoRate` are pure
-// or read the song only; they never allocate and may run on the engine
+// never divides by zero.  All routines here are pure or read the song
+// only; they never allocate and may run on the engine
 // threads.  A SMPTE format byte outside 0..5 (a damaged song) is read as the
 // default format 1 (25 fps).
 #pragma once
@@ -75,14 +75,5 @@ int ReceivedMtcRate();
 // position span), limited to maximum and then to minimum.
 int32_t LineValueAt(int32_t position, int32_t startPosition, int32_t positionSpan, int32_t startValue,
                     int32_t valueSpan, int32_t minimum, int32_t maximum);
-
-// Applies a tempo to the engine clock of the playing song (nothing while
-// scrubbing or for another song): the external-time increment and position
-// step of the time-code follower, then the clock tempo with a new reference
-// when it changes.  User-interface or engine threads.
-void SetTempoRate(int32_t tempo, SongPtr song);
-// What SetTempoRate left for the time-code follower.
-uint32_t ExternalTimeIncrement();
-int32_t ExternalPositionStep();
 
 }  // namespace orvandel

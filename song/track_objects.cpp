@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
-#include "engine/recording.h"
+#include "song/environment_objects.h"
+#include "song/engine_hooks.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "forms/mouse_tracking.h"
@@ -162,7 +162,7 @@ void SetRecordTrack(int32_t track) {
   SongPtr song = CurrentSong();
   if (!IsSong(song)) return;
   SongHeaderRef(song).SetRecordTrack(static_cast<int16_t>(track < 1 ? 1 : track));
-  SelectThruFromRecordTrack();
+  EngineHooksTable().selectThruFromRecordTrack();
 }
 
 void SetTrackInstrument(int32_t folder, int32_t track, int32_t object) {

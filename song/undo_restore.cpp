@@ -2,7 +2,7 @@
 // every type and the folder merge; the selection copy-back for the score.
 #include <string>
 
-#include "engine/recording.h"
+#include "song/engine_hooks.h"
 #include "platform/alerts.h"
 #include "platform/preferences.h"
 #include "song/arrangement_compile.h"
@@ -158,7 +158,7 @@ bool Restore(SongPtr image, int type, int32_t a, int32_t b) {
       if (type == kUndoTwoSequences) ReplaceEvents(image, kSequenceList, 0, b, 0);
       RestoreHeader(image, a);
       PostCurWindowNotice(type == kUndoTwoSequences || IsFolder(a) ? CN_TRACKS : CN_EVENTS, a);
-      SelectThruFromRecordTrack();
+      EngineHooksTable().selectThruFromRecordTrack();
       break;
     }
     case kUndoFolder:
@@ -168,7 +168,7 @@ bool Restore(SongPtr image, int type, int32_t a, int32_t b) {
       complete = MergeFolder(image, a);
       RestoreHeader(image, a);
       PostCurWindowNotice(CN_TRACKS, a);
-      SelectThruFromRecordTrack();
+      EngineHooksTable().selectThruFromRecordTrack();
       break;
     case kUndoFolderTempo:
       EmptyFolder(a, false, true, false);

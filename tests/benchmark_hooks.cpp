@@ -1,9 +1,12 @@
 // Linked into every benchmark: the periodic service goes into the change
-// queue's hook before main runs, as the program's start-up puts it there,
-// so that a benchmark's edits and loops run their passes; the engine's
-// windows go into the engine's hook table the same way, and the windows',
-// the editors' and the score's routines into the forms layer's, so that a
-// benchmark's windows' frames and forms reach the editors as in the program.
+// queue's hook, and the engine's routines into the song model's engine hook
+// table, before main runs, as the program's start-up puts them there, so
+// that a benchmark's edits and loops run their passes and reach the engine;
+// the engine's windows go into the engine's hook table the same way, and
+// the windows', the editors' and the score's routines into the forms
+// layer's, so that a benchmark's windows' frames and forms reach the
+// editors as in the program.
+#include "app/engine_hook_registration.h"
 #include "app/engine_window_hook_registration.h"
 #include "app/form_layer_hook_registration.h"
 #include "app/periodic_service_registration.h"
@@ -12,6 +15,7 @@ namespace {
 
 [[maybe_unused]] const bool kPeriodicService = [] {
   orvandel::RegisterPeriodicService();
+  orvandel::RegisterEngineHooks();
   orvandel::RegisterEngineWindowHooks();
   orvandel::RegisterFormLayerHooks();
   return true;

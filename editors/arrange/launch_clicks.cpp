@@ -34,7 +34,7 @@
 #include "song/launch_flattening.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
-#include "song/locate.h"
+#include "engine/locate.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/snap_position.h"

@@ -15,7 +15,7 @@
 #include "song/change_notices.h"
 #include "song/event_cells.h"
 #include "song/launches.h"
-#include "song/locate.h"
+#include "engine/locate.h"
 #include "song/notice_codes.h"
 #include "song/object_placement.h"
 #include "song/snap_position.h"

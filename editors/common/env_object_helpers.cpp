@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/recording.h"
 #include "engine/windows/track_mixer_window.h"
 #include "forms/text_edit_box.h"

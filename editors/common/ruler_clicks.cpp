@@ -33,7 +33,7 @@
 #include "song/event_search.h"
 #include "song/event_selection.h"
 #include "song/event_value_changes.h"
-#include "song/locate.h"
+#include "engine/locate.h"
 #include "song/notice_codes.h"
 #include "song/open_songs.h"
 #include "song/sequence_header.h"

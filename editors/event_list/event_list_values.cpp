@@ -3,7 +3,7 @@
 #include "editors/event_list/default_events.h"
 #include "editors/event_list/event_list_editing.h"
 #include "editors/event_list/event_list_view.h"
-#include "engine/pending_sequence_update.h"
+#include "song/pending_sequence_update.h"
 #include "forms/positions.h"
 #include "platform/editor_windows.h"
 #include "platform/main_loop.h"

@@ -5,7 +5,7 @@
 
 #include "engine/engine_commands.h"
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/midi_ports.h"
 #include "engine/patch_names.h"
 #include "engine/windows/midi_mixer.h"

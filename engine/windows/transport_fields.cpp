@@ -20,7 +20,7 @@
 #include "platform/editor_windows.h"
 #include "forms/mouse_input.h"
 #include "forms/mouse_tracking.h"
-#include "song/locate.h"
+#include "engine/locate.h"
 #include "song/signature_state.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/external_sync.h"
 #include "engine/mtc_assembly.h"
 #include "forms/form_redraw.h"

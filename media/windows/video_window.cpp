@@ -24,7 +24,7 @@
 #include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/notice_codes.h"
-#include "song/song_activation.h"
+#include "engine/song_activation.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"
 

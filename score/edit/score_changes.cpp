@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/pending_sequence_update.h"
+#include "song/pending_sequence_update.h"
 #include "host/mem/address_space.h"
 #include "platform/editor_window_record.h"
 #include "platform/handle_memory.h"

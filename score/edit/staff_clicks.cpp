@@ -38,7 +38,7 @@
 #include "platform/port_colours.h"
 #include "platform/drawing_port.h"
 #include "score/draw/glyph_drawing.h"
-#include "song/locate.h"
+#include "engine/locate.h"
 #include "song/undo.h"
 #include "song/change_notices.h"
 #include "song/launch_flattening.h"

@@ -32,7 +32,7 @@
 #include "score/window/page_numbers.h"
 #include "score/window/score_window_core.h"
 #include "song/change_notices.h"
-#include "song/locate.h"
+#include "engine/locate.h"
 #include "song/notice_codes.h"
 #include "song/snap_position.h"
 #include "song/song_header.h"

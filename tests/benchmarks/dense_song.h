@@ -8,7 +8,7 @@
 
 #include "engine/engine_clock.h"
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "host/mem/bytes.h"
 #include "platform/handle_memory.h"
 #include "song/arrangement_compile.h"

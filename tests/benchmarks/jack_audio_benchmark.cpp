@@ -52,7 +52,7 @@
 #include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
 #include "engine/engine_tick.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/midi_ports.h"
 #include "engine/midi_timer.h"
 #include "engine/output_routing.h"

@@ -36,7 +36,7 @@
 #include "song/launches.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "song/song_activation.h"
+#include "engine/song_activation.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"

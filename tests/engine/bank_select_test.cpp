@@ -1,6 +1,6 @@
 // Bank-select methods: the messages each method sends for a bank, the
 // table methods, and the bank recovered from a sent controller pair.
-#include "engine/bank_select.h"
+#include "song/bank_select.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 
 #include "engine/engine_clock.h"
 #include "engine/engine_tick.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/midi_timer.h"
 #include "host/kernel/clock.h"
 #include "host/mem/global_heap.h"

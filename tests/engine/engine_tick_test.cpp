@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/play_nodes.h"
+#include "song/position_take_over.h"
 #include "song/song_block.h"
 #include "tests/engine/playback_fixture.h"
 

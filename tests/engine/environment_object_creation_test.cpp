@@ -5,7 +5,7 @@
 #include <string>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "host/mem/bytes.h"
 #include "song/event_cells.h"
 #include "song/list_item.h"

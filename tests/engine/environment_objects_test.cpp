@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "host/mem/bytes.h"
 #include "tests/song/song_fixture.h"
 

@@ -13,7 +13,7 @@
 #include "engine/full_panic.h"
 #include "engine/idle_poll_neighbours.h"
 #include "engine/midi_ports.h"
-#include "engine/pending_sequence_update.h"
+#include "song/pending_sequence_update.h"
 #include "engine/play_nodes.h"
 #include "engine/playback_neighbours.h"
 #include "engine/record_area.h"

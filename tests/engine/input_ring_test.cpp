@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "song/edit_lock.h"
 #include "song/sequences.h"
 #include "tests/engine/input_test_support.h"

@@ -13,7 +13,7 @@
 
 #include "engine/engine_commands.h"
 #include "engine/engine_tick.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/external_sync.h"
 #include "engine/input_ring.h"
 #include "engine/midi_input_parser.h"

@@ -15,7 +15,7 @@
 #include "engine/engine_commands.h"
 #include "engine/engine_tick.h"
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/midi_ports.h"
 #include "engine/midi_timer.h"
 #include "host/kernel/clock.h"

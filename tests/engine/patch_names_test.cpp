@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "engine/bank_select.h"
+#include "song/bank_select.h"
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/sound_card_names.h"
 #include "song/list_item.h"
 #include "song/song_header.h"

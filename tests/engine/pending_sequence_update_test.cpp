@@ -1,13 +1,13 @@
 // The re-sort of a sequence edited during playback: the list it names, the
 // cursor it keeps, the tempo-list notice and the idle poll that runs it.
-#include "engine/pending_sequence_update.h"
+#include "song/pending_sequence_update.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "song/change_queue.h"
 #include "song/notice_codes.h"
 #include "song/sequences.h"

@@ -8,7 +8,7 @@
 #include "engine/play_nodes.h"
 #include "engine/transport_operations.h"
 #include "host/kernel/clock.h"
-#include "song/locate.h"
+#include "engine/locate.h"
 #include "tests/engine/playback_fixture.h"
 
 namespace orvandel::testing {

@@ -34,7 +34,7 @@
 #include "song/event_edit.h"
 #include "song/event_selection.h"
 #include "song/launch_record.h"
-#include "song/locate.h"
+#include "engine/locate.h"
 #include "song/slot_pool.h"
 #include "song/song_files.h"
 #include "song/track_objects.h"

@@ -14,7 +14,7 @@
 #include "engine/midi_timer.h"
 #include "engine/transport_operations.h"
 #include "forms/mouse_input.h"
-#include "song/locate.h"
+#include "engine/locate.h"
 #include "tests/engine/playback_fixture.h"
 
 namespace orvandel::testing {

@@ -22,7 +22,7 @@
 #include "host/kernel/clock.h"
 #include "platform/preferences.h"
 #include "song/edit_lock.h"
-#include "song/locate.h"
+#include "engine/locate.h"
 #include "song/notice_codes.h"
 #include "song/sequence_header.h"
 #include "song/list_items.h"

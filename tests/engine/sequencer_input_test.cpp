@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/engine_clock.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/midi_ports.h"
 #include "engine/midi_timer.h"
 #include "engine/play_nodes.h"

@@ -14,7 +14,7 @@
 #include "host/dshow/filter_graph.h"
 #include "host/kernel/clock.h"
 #include "media/movie_player.h"
-#include "song/song_activation.h"
+#include "engine/song_activation.h"
 #include "tests/host/movie_test_support.h"
 #include "tests/host/window_test_support.h"
 

@@ -31,7 +31,7 @@
 #include "platform/window_types.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
-#include "song/song_activation.h"
+#include "engine/song_activation.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"
 #include "tests/engine/windows/program_window_fixture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/windows/environment_object_lists.h"
 #include "host/user/input.h"
 #include "platform/colour_palette.h"

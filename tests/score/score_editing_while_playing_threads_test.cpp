@@ -20,7 +20,7 @@
 #include "editors/event_list/list_delete.h"
 #include "editors/event_list/list_edit_commands.h"
 #include "engine/engine_tick.h"
-#include "engine/pending_sequence_update.h"
+#include "song/pending_sequence_update.h"
 #include "song/change_queue.h"
 #include "host/kernel/clock.h"
 #include "platform/editor_windows.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "host/mem/bytes.h"
 #include "platform/handle_memory.h"
 #include "platform/window_types.h"

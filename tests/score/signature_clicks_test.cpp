@@ -42,7 +42,7 @@
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/launches.h"
-#include "song/locate.h"
+#include "engine/locate.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/signature_events.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/patch_names.h"
 #include "engine/windows/environment_object_lists.h"
 #include "host/mem/bytes.h"

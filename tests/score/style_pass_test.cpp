@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "platform/handle_memory.h"
 #include "platform/preferences.h"
 #include "platform/window_types.h"
@@ -18,7 +18,7 @@
 #include "score/layout/score_window_data.h"
 #include "score/model/score_window_record.h"
 #include "score/layout/staff_list_build.h"
-#include "engine/drum_map_defaults.h"
+#include "song/drum_map_defaults.h"
 #include "score/model/score_style_record.h"
 #include "score/model/score_styles.h"
 #include "score/model/style_caches.h"

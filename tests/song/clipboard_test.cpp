@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/environment_objects.h"
-#include "engine/pending_sequence_update.h"
+#include "song/environment_objects.h"
+#include "song/pending_sequence_update.h"
 #include "song/event_search.h"
 #include "song/launch_record.h"
 #include "song/launches.h"

@@ -22,7 +22,7 @@
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/documents.h"
-#include "song/song_activation.h"
+#include "engine/song_activation.h"
 #include "tests/song/song_file_support.h"
 
 namespace orvandel::testing {

@@ -27,7 +27,7 @@
 #include "platform/window_types.h"
 #include "song/change_notices.h"
 #include "song/sequences.h"
-#include "song/song_activation.h"
+#include "engine/song_activation.h"
 #include "tests/song/document_windows_fixture.h"
 #include "tests/song/song_file_support.h"
 #include "tests/song/song_block_bytes.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "host/mem/bytes.h"
 #include "song/arrangement_compile.h"
 #include "song/event_cells.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/slot_pool.h"

@@ -8,7 +8,7 @@
 #include "engine/engine_clock.h"
 #include "engine/record_area.h"
 #include "engine/transport_operations.h"
-#include "song/locate.h"
+#include "engine/locate.h"
 #include "song/edit_lock.h"
 #include "song/slot_pool.h"
 #include "tests/song/event_test_support.h"

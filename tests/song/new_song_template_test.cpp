@@ -24,7 +24,7 @@
 #include "platform/menu_items.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
-#include "song/song_activation.h"
+#include "engine/song_activation.h"
 #include "song/song_block.h"
 #include "tests/song/song_file_support.h"
 

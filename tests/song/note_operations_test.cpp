@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "song/default_objects.h"
 #include "song/launch_record.h"
 #include "song/launches.h"

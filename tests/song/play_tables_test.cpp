@@ -11,7 +11,7 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "host/kernel/clock.h"
 #include "host/mem/bytes.h"
 #include "song/edit_lock.h"

@@ -26,7 +26,7 @@
 #include "platform/window_types.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
-#include "song/song_activation.h"
+#include "engine/song_activation.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/song/document_windows_fixture.h"
 #include "tests/song/song_file_support.h"

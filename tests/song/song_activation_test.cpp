@@ -18,7 +18,7 @@
 #include "song/default_objects.h"
 #include "engine/engine_start.h"
 #include "song/list_item.h"
-#include "song/song_activation.h"
+#include "engine/song_activation.h"
 #include "tests/song/song_file_support.h"
 
 namespace orvandel::testing {

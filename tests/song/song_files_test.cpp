@@ -10,7 +10,7 @@
 #include "engine/transport_operations.h"
 #include "song/arrangement_compile.h"
 #include "song/default_objects.h"
-#include "song/song_activation.h"
+#include "engine/song_activation.h"
 #include "song/song_memory.h"
 #include "song/song_validation.h"
 #include "tests/song/song_file_support.h"

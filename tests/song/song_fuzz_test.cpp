@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/song_memory.h"

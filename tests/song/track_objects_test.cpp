@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "host/mem/address_space.h"
 #include "platform/editor_windows.h"
 #include "forms/mouse_input.h"

@@ -6,7 +6,7 @@
 #include "engine/engine_commands.h"
 #include "engine/transport_operations.h"
 #include "forms/mouse_input.h"
-#include "song/locate.h"
+#include "engine/locate.h"
 #include "song/signature_state.h"
 #include "tests/song/bar_positions.h"
 #include "tests/song/event_test_support.h"

@@ -5,8 +5,8 @@
 #include "engine/transport_operations.h"
 #include "host/automation/script_commands.h"
 #include "engine/engine_start.h"
-#include "song/locate.h"
-#include "song/song_activation.h"
+#include "engine/locate.h"
+#include "engine/song_activation.h"
 #include "engine/transport_script.h"
 #include "tests/song/event_test_support.h"
 

@@ -9,7 +9,7 @@
 #include "engine/transport_operations.h"
 #include "host/kernel/clock.h"
 #include "forms/mouse_input.h"
-#include "song/locate.h"
+#include "engine/locate.h"
 #include "tests/song/bar_positions.h"
 #include "tests/song/event_test_support.h"
 

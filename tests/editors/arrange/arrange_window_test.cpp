@@ -25,7 +25,7 @@
 #include "editors/common/time_axis.h"
 #include "editors/common/window_views.h"
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "forms/editor_frame.h"
 #include "forms/hand_scroll.h"
 #include "forms/walk_context.h"

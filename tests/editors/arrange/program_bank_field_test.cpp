@@ -155,7 +155,7 @@ TEST(ProgramBankFieldTest, ThePressChoosesThePartAndAStepChangesIt) {
 
 #include "editors/common/env_object_helpers.h"
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/patch_names.h"
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"

@@ -14,7 +14,7 @@
 #include "editors/arrange/track_list_drawing.h"
 #include "forms/editor_frame.h"
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "forms/popup_list_window.h"
 #include "forms/small_icons.h"
 #include "host/automation.h"

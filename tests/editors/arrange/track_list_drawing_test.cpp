@@ -7,7 +7,7 @@
 
 #include "editors/arrange/track_list_clicks.h"
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "forms/editor_frame.h"
 #include "forms/small_icons.h"
 #include "song/list_item.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/recording.h"
 #include "forms/text_edit_box.h"
 #include "platform/editor_windows.h"

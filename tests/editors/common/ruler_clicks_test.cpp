@@ -30,7 +30,7 @@
 #include "engine/scrub_playback.h"
 #include "song/launches.h"
 #include "song/launch_record.h"
-#include "song/locate.h"
+#include "engine/locate.h"
 #include "song/sequence_header.h"
 #include "song/song_header.h"
 #include "song/undo.h"

@@ -17,7 +17,7 @@
 #include "editors/common/event_row.h"
 #include "editors/event_list/event_list_view.h"
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/patch_name_tables.h"
 #include "engine/patch_names.h"
 #include "host/mem/bytes.h"

@@ -18,7 +18,7 @@
 #include "editors/event_list/event_list_view.h"
 #include "editors/event_list/event_list_window.h"
 #include "editors/event_list/list_edit_commands.h"
-#include "engine/pending_sequence_update.h"
+#include "song/pending_sequence_update.h"
 #include "forms/text_edit_box.h"
 #include "forms/value_entry.h"
 #include "forms/walk_context.h"

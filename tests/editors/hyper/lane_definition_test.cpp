@@ -10,7 +10,7 @@
 
 #include "editors/common/env_object_helpers.h"
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
 #include "song/arrange_functions.h"

@@ -18,7 +18,7 @@
 #include "forms/walk_context.h"
 #include "song/event_cells.h"
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "platform/offscreen_buffer.h"
 #include "platform/window_manager.h"
 #include "song/change_notices.h"

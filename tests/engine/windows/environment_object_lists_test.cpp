@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/patch_names.h"
 #include "engine/windows/environment_object_lists.h"
 #include "forms/field_values.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/midi_timer.h"
 #include "engine/mixer_record.h"
 #include "engine/recording.h"

@@ -10,7 +10,7 @@
 
 #include "editors/arrange/track_flag.h"
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/recording.h"
 #include "engine/windows/track_mixer_window.h"
 #include "song/change_queue.h"

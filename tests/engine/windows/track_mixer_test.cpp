@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/midi_timer.h"
 #include "engine/recording.h"
 #include "song/change_queue.h"

@@ -8,7 +8,7 @@
 
 #include "editors/arrange/track_flag.h"
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/windows/track_mixer_window.h"
 #include "forms/bitmap_skins.h"
 #include "forms/popup_list_window.h"

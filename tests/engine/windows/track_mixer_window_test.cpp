@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/midi_timer.h"
 #include "engine/recording.h"
 #include "engine/windows/track_mixer_value_items.h"

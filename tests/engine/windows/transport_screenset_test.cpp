@@ -3,7 +3,7 @@
 // transport would open from holds by then.
 #include <gtest/gtest.h>
 
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/input_ring.h"
 #include "engine/midi_input_parser.h"
 #include "engine/record_area.h"
@@ -25,7 +25,7 @@
 #include "platform/frame_window.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
-#include "song/song_activation.h"
+#include "engine/song_activation.h"
 #include "tests/song/document_windows_fixture.h"
 #include "tests/song/song_file_support.h"
 

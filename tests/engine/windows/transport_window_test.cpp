@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "engine/mtc_assembly.h"
 #include "engine/windows/transport_window.h"
 #include "song/change_queue.h"

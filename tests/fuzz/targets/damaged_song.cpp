@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 #include "fuzz_support.h"
 #include "host/mem/bytes.h"
 #include "song/edit_lock.h"

@@ -14,7 +14,7 @@
 #include "song/list_items.h"
 #include "song/open_songs.h"
 #include "song/sequences.h"
-#include "song/song_activation.h"
+#include "engine/song_activation.h"
 #include "song/song_block.h"
 #include "song/song_files.h"
 #include "song/song_validation.h"

@@ -1,6 +1,7 @@
 // Song activation: making a song the active song, the one the engine plays
-// and records into, and detaching it; the cached time bounds of the active
-// song and its SMPTE format.
+// and records into, and detaching it; the SMPTE format the movie player
+// follows.  The song model reaches TopSong through its engine hooks
+// (song/engine_hooks.h).
 //
 // Every song involved is marked busy before the song pointers change, and
 // the new song's busy byte drops to 0 (rebuild the play nodes) only at the
@@ -11,6 +12,7 @@
 #include <cstdint>
 
 #include "song/song_block.h"
+#include "song/song_time_bounds.h"
 
 namespace orvandel {
 
@@ -18,10 +20,8 @@ namespace orvandel {
 // The song that is active already is left alone (its undo step kept, no
 // engine reset).  A block without the song magic is refused with an alert.
 SongPtr TopSong(SongPtr song);
-// Keeps the real times of the positions 0xF0000 and 0x7E6A0000 of a song.
-void CacheSongTimeBounds(SongPtr song);
-int32_t CachedSongStartTime();
-int32_t CachedSongEndTime();
+// (The cached time bounds of the active song, CacheSongTimeBounds, are in
+// song/song_time_bounds.h.)
 // Applies a SmpteFormat code to the movie player's frame rate (kept here
 // until the movie player takes it).
 void SetSmpteFormat(uint8_t code);

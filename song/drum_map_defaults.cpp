@@ -1,9 +1,9 @@
-#include "engine/drum_map_defaults.h"
+#include "song/drum_map_defaults.h"
 
 #include <array>
 
 #include "song/environment_object.h"
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 
 namespace orvandel {
 

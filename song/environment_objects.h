@@ -68,11 +68,8 @@ host::Addr32 AllocObjectItem(host::Addr32 slot, int32_t size);
 // its 2-byte header; 0 when there is none.
 host::Addr32 GetSongSettingsBlock(int which);
 int NoObjectHook();
-// The track's instrument number when it is not an object (<= 0); else 0,
-// after the instrument's program, volume and pan were sent again
-// (`ResendObject`).  Tracks count from 1; a track or object number the
-// song does not hold sends nothing.
-int32_t RefreshTrackInstrument(int32_t folder, int32_t track);
+// (Sending a track's instrument again, RefreshTrackInstrument, is the
+// engine's: engine/track_instrument_refresh.h.)
 
 // The 4-character name of a key (" C-2", "C#-2", ...), an octave higher
 // with the octave-numbering option.

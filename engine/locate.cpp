@@ -1,4 +1,4 @@
-#include "song/locate.h"
+#include "engine/locate.h"
 
 #include <atomic>
 

@@ -1,10 +1,10 @@
 #include "song/undo.h"
-#include "song/song_activation.h"
+#include "engine/song_activation.h"
 
 #include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
 #include "engine/midi_timer.h"
-#include "engine/play_nodes.h"
+#include "song/position_take_over.h"
 #include "engine/recording.h"
 #include "song/tempo_map.h"
 #include "song/time_conversion.h"
@@ -18,12 +18,7 @@
 namespace orvandel {
 namespace {
 
-int32_t startTime = 0;
-int32_t endTime = 0;
 uint8_t smpteFormat = 1;
-
-constexpr int32_t kTimeBoundStart = 0xF0000;
-constexpr int32_t kTimeBoundEnd = 0x7E6A0000;
 
 }  // namespace
 
@@ -33,15 +28,6 @@ void SetSmpteFormat(uint8_t code) {
   SetVideoFrameRate(code);
 }
 uint8_t AppliedSmpteFormat() { return smpteFormat; }
-int32_t CachedSongStartTime() { return startTime; }
-int32_t CachedSongEndTime() { return endTime; }
-
-void CacheSongTimeBounds(SongPtr song) {
-  if (!IsSong(song)) return;
-  CurrentSongScope scope(song);
-  startTime = static_cast<int32_t>(PositionToTime(kTimeBoundStart));
-  endTime = static_cast<int32_t>(PositionToTime(kTimeBoundEnd));
-}
 
 SongPtr TopSong(SongPtr song) {
   if (song == ActiveSong()) return song;

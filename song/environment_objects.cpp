@@ -1,12 +1,11 @@
-#include "engine/environment_objects.h"
+#include "song/environment_objects.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "song/environment_object.h"
-#include "engine/engine_window_hooks.h"
 #include "platform/alerts.h"
-#include "engine/drum_map_defaults.h"
+#include "song/drum_map_defaults.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/list_item.h"
@@ -351,21 +350,6 @@ host::Addr32 GetSongSettingsBlock(int which) {
 }
 
 int NoObjectHook() { return 0; }
-
-int32_t RefreshTrackInstrument(int32_t folder, int32_t track) {
-  Ptr32 header = GetSeqHeader(kSequenceList, folder);
-  if (!header) return 0;
-  SequenceRef seq(header);
-  // Tracks are numbered from 1; the table's length is checked first.
-  int32_t count = seq.TrackTableLength() / static_cast<int32_t>(kTrackEntrySize);
-  if (track < 1 || track > count) return 0;
-  if (!InSongBlock(CurrentSong(), header + SequenceRef::TrackOffset(track), kTrackEntrySize)) return 0;
-  int16_t instrument = seq.Track(track).Instrument();
-  if (instrument <= 0) return instrument;
-  // A number from the song: only a used slot of the list is an object.
-  if (GetObjectSlotState(instrument) == 0) EngineWindowHooksTable().resendObject(instrument, true);
-  return 0;
-}
 
 int SelectedMappedKey() { return selectedMappedKey; }
 void SetSelectedMappedKey(int key) { selectedMappedKey = key; }

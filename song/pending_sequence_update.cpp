@@ -1,4 +1,4 @@
-#include "engine/pending_sequence_update.h"
+#include "song/pending_sequence_update.h"
 
 #include "song/environment_object.h"
 #include "song/change_notices.h"

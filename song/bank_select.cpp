@@ -1,4 +1,4 @@
-#include "engine/bank_select.h"
+#include "song/bank_select.h"
 
 #include <algorithm>
 #include <iterator>
