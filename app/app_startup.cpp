@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "app/editor_common_hook_registration.h"
 #include "app/editor_hook_registration.h"
+#include "app/editor_window_hook_registration.h"
 #include "app/periodic_service_registration.h"
 #include "editors/common/editor_colors.h"
 #include "editors/arrange/arrange_script.h"
@@ -81,6 +83,8 @@ void FillDocumentTypesAndHooks() {
   RegisterPeriodicService();
   RegisterEditorHooks();
   RegisterScoreHooks();
+  RegisterEditorCommonHooks();
+  RegisterEditorWindowHooks();
   SetPrintJobEndHook(RestoreViewAfterPrint);
   RegisterTempoWindowScriptCommands();
   RegisterArrangeScriptCommands();

@@ -1,8 +1,8 @@
 #include "platform/form_engine_services.h"
 
-#include "editors/arrange/arrange_window.h"
 #include "forms/field_click_handling.h"
 #include "platform/deferred_calls.h"
+#include "platform/editor_window_hooks.h"
 #include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 
@@ -26,7 +26,7 @@ const FieldHitRecord*& HeldFieldContext() { return FormServicesState().held; }
 uint8_t& FloatingPanelState() { return FormServicesState().panelState; }
 void OfferFloatingPanelClose() {
   WindowRecord* panel = CurrentWindowRecord();
-  if (IsLiveWindowRecord(panel) && IsFloatingWindow(panel)) GetPanelContentDrawer(panel);
+  if (IsLiveWindowRecord(panel) && IsFloatingWindow(panel)) EditorWindowHooksTable().panelContentDrawer(panel);
 }
 bool CancelFloatingPanelClose() {
   WindowRecord* panel = CurrentWindowRecord();

@@ -48,7 +48,7 @@ ScoreRelayoutRunningScope::ScoreRelayoutRunningScope() : previous_(RelayoutState
 }
 ScoreRelayoutRunningScope::~ScoreRelayoutRunningScope() { RelayoutState().running = previous_; }
 
-void RelayoutDirtyScoreWindows() {
+void RunScoreRelayoutPass() {
   ScoreRelayoutState& s = RelayoutState();
   ScoreRelayoutRunningScope running;
   if ((s.stylePass & kStylePassPending) != 0) {
@@ -78,10 +78,5 @@ void RelayoutScoreWindow(EditorWindowPtr window) {
 }
 
 void SetScoreWindowRefreshRoutine(ScoreWindowRefreshRoutine routine) { RelayoutState().refresh = routine; }
-
-std::atomic<uint16_t>& ScoreDrawingFlag() {
-  static std::atomic<uint16_t> flag{0};
-  return flag;
-}
 
 }  // namespace orvandel
