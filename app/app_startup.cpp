@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "app/editor_common_hook_registration.h"
 #include "app/editor_hook_registration.h"
 #include "app/engine_window_hook_registration.h"
 #include "app/form_layer_hook_registration.h"
 #include "app/engine_hook_registration.h"
+#include "app/editor_window_hook_registration.h"
 #include "app/periodic_service_registration.h"
 #include "editors/common/editor_colors.h"
 #include "editors/arrange/arrange_script.h"
@@ -88,6 +90,8 @@ void FillDocumentTypesAndHooks() {
   RegisterEngineHooks();
   RegisterEngineWindowHooks();
   RegisterFormLayerHooks();
+  RegisterEditorCommonHooks();
+  RegisterEditorWindowHooks();
   SetPrintJobEndHook(RestoreViewAfterPrint);
   RegisterTempoWindowScriptCommands();
   RegisterArrangeScriptCommands();

@@ -79,6 +79,8 @@ void RegisterScoreHooks() {
   hooks.transposeChordSymbol = TransposeChordSymbol;
   hooks.scoreNoteCommand = ScoreNoteCommand;
   hooks.scoreSelectAll = ScoreSelectAllCommand;
+  hooks.scoreClear = [] { ScoreClear(); };
+  hooks.scorePasteAtOriginalPosition = ScorePasteAtOriginalPosition;
   hooks.createDefaultStyles = CreateDefaultStyles;
   hooks.loadGlobalFormat = LoadGlobalFormat;
   hooks.freeAllScoreCaches = FreeAllScoreCaches;

@@ -2,13 +2,6 @@
 #include "platform/editor_services.h"
 
 #include "engine/windows/mixer_panel.h"
-#include "editors/arrange/arrange_window.h"
-#include "editors/common/catch_switch.h"
-#include "editors/common/editor_colors.h"
-#include "editors/hyper/hyper_window.h"
-#include "editors/matrix/matrix_key_axis.h"
-#include "editors/matrix/matrix_window.h"
-#include "editors/keyboard/keyboard_window.h"
 #include "forms/editor_frame.h"
 
 #include <algorithm>
@@ -21,9 +14,9 @@
 #include "media/movie_player.h"
 #include "media/windows/video_window.h"
 #include "media/windows/wave_player_window.h"
-#include "editors/arrange/track_list_drawing.h"
-#include "editors/event_list/event_list_window.h"
 #include "platform/document_order.h"
+#include "platform/editor_view_state.h"
+#include "platform/editor_window_hooks.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
 #include "song/sequences.h"
@@ -41,8 +34,8 @@ void Redraw(EditorWindowPtr window) {
 
 void SwitchCatchOff(EditorWindowPtr window, int axis) {
   if (!IsEditorWindow(window)) return;
-  if (axis == 0) CatchOffForTimeWindow(window);
-  else CatchOffForScoreFollow(window);
+  if (axis == 0) EditorWindowHooksTable().catchOffForTimeWindow(window);
+  else EditorWindowHooksTable().catchOffForScoreFollow(window);
 }
 
 void ScrollEditorBy(EditorWindowPtr window, int axis, int32_t pixels) {
@@ -72,7 +65,7 @@ void EditorVisibleSize(EditorWindowPtr window, int32_t* width, int32_t* height) 
 void SetSideColumnWidth(EditorWindowPtr window, int width) { SetLeftHeaderWidth(window, width); }
 
 void PrepareMatrixTemplate(EditorWindowPtr templateWindow, int32_t sequence) {
-  ScrollTemplateToFirstNote(templateWindow, sequence);
+  EditorWindowHooksTable().scrollTemplateToFirstNote(templateWindow, sequence);
 }
 void MeasureTransportTemplate(EditorWindowPtr templateWindow) {
   // A screenset being restored brings the size and place it stored; a
@@ -89,15 +82,14 @@ void InstallEditorContent(WindowRecord* record, uint16_t type) {
   if (type == WT_MIXER) InstallTrackMixerWindow(record);
   if (type == WT_WAVEPLAYER) InstallWavePlayerWindow(record);
   if (type == WT_VIDEO) InstallVideoWindow(record);
-  if (type == WT_ARRANGE) InstallArrangeWindow(record);
-  if (type == WT_EVENT_LIST || type == WT_TEMPO_LIST) InstallEventListWindow(record);
-  if (type == WT_MATRIX) InstallMatrixWindow(record);
-  if (type == WT_HYPER) InstallHyperWindow(record);
-  if (type == WT_KEYBOARD) InstallKeyboardWindow(record);
+  // The editors' windows: the installer registered for the type.
+  if (EditorContentInstaller install = EditorContentInstallerOf(type)) install(record);
 }
 void VideoWindowClosed(EditorWindowPtr window) { CloseVideoOfWindow(window); }
 void OpenEngineMidiMixer() { OpenMidiMixer(); }
-bool IsArrangeClosingPanel(const void* form) { return form && form == PanelPlaceholderForm(); }
+bool IsArrangeClosingPanel(const void* form) {
+  return form && form == EditorWindowHooksTable().arrangePanelPlaceholder();
+}
 
 void DrawMenuGradientBar(int x, int y, int w, int h) {
   GradientBarCalls& log = GradientBarCallLog();
@@ -106,7 +98,7 @@ void DrawMenuGradientBar(int x, int y, int w, int h) {
   log.y = y;
   log.w = w;
   log.h = h;
-  DrawGradientBar(x, y, w, h);
+  EditorWindowHooksTable().drawGradientBar(x, y, w, h);
 }
 
 GradientBarCalls& GradientBarCallLog() {

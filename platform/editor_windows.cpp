@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "editors/common/window_link.h"
-#include "editors/common/window_titles.h"
+#include "platform/arrange_window_record.h"
+#include "platform/editor_window_hooks.h"
 #include "song/environment_object.h"
 #include "song/change_queue.h"
 #include "forms/editor_frame.h"
@@ -26,7 +26,6 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_services.h"
-#include "editors/common/zoom.h"
 #include "platform/form_engine_services.h"
 #include "platform/frame_window.h"
 #include "platform/handle_memory.h"
@@ -39,7 +38,6 @@
 #include "platform/window_native_state.h"
 #include "platform/window_placement.h"
 #include "platform/window_types.h"
-#include "score/edit/score_text_edit.h"
 #include "song/change_notices.h"
 #include "song/documents.h"
 #include "song/event_cell.h"

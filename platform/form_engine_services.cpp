@@ -1,10 +1,10 @@
 #include "platform/form_engine_services.h"
 
-#include "editors/arrange/arrange_window.h"
 #include "forms/field_click_handling.h"
 #include "forms/form_click_state.h"
 #include "forms/hit_testing.h"
 #include "platform/deferred_calls.h"
+#include "platform/editor_window_hooks.h"
 #include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 
@@ -12,7 +12,7 @@ namespace orvandel {
 
 void OfferFloatingPanelClose() {
   WindowRecord* panel = CurrentWindowRecord();
-  if (IsLiveWindowRecord(panel) && IsFloatingWindow(panel)) GetPanelContentDrawer(panel);
+  if (IsLiveWindowRecord(panel) && IsFloatingWindow(panel)) EditorWindowHooksTable().panelContentDrawer(panel);
 }
 bool CancelFloatingPanelClose() {
   WindowRecord* panel = CurrentWindowRecord();

@@ -1,8 +1,5 @@
 #include "platform/key_command_routines.h"
 
-#include "editors/common/zoom.h"
-#include "editors/event_list/event_list_scroll.h"
-#include "editors/matrix/matrix_catch.h"
 #include "engine/recording.h"
 #include "engine/transport_operations.h"
 #include "forms/field_clicks.h"
@@ -11,6 +8,7 @@
 #include "forms/text_edit_box.h"
 #include "media/windows/video_window.h"
 #include "platform/document_commands.h"
+#include "platform/editor_window_hooks.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
@@ -20,7 +18,6 @@
 #include "platform/menu_items.h"
 #include "platform/window_commands.h"
 #include "platform/window_manager.h"
-#include "score/edit/score_select_next.h"
 #include "song/arrange_functions.h"
 #include "platform/song_document_commands.h"
 #include "song/documents.h"
@@ -127,13 +124,13 @@ int32_t WindowKeyCommand(int32_t code) {
 int32_t ViewKeyCommand(int32_t code) {
   // The zoom codes click the current window's zoom controls.
   if (code >= 0 && code <= 3) {
-    ZoomKeyCommand(code);
+    EditorWindowHooksTable().zoomKeyCommand(code);
     return 0;
   }
   if (code < 4 || code > 11) return 0;
   // The event and tempo lists page through their rows; the other windows
   // scroll their content.
-  if (EventListPageKey(code - 4) != -2) return 0;
+  if (EditorWindowHooksTable().listPageKey(code - 4) != -2) return 0;
   const EditorWindowPtr window = CurrentEditorWindow();
   if (IsEditorWindow(window)) ScrollByKey(kPageKeyScroll[code - 4], window);
   return 0;
@@ -147,8 +144,8 @@ int32_t SelectionKeyCommand(int32_t code) {
     case 0: DeselectAllCommand(); return 0;
     case 1: ToggleSelectionCommand(); return 0;
     case 2:
-      if (ScrollToSelectionCurrent() != -2) return 0;  // the event and tempo lists' own
-      return CatchCommand();
+      if (EditorWindowHooksTable().listScrollToSelection() != -2) return 0;  // the event and tempo lists' own
+      return EditorWindowHooksTable().catchCommand();
     case 3: NoteCommandInWindow(kNoteOverlapCorrection); return 0;
     case 4: NoteCommandInWindow(kNoteLegato); return 0;
     default: return 0;
@@ -169,10 +166,10 @@ int32_t ArrangeKeyCommand(int32_t code) {
 }
 int32_t ScoreKeyCommand(int32_t code) {
   // Next and previous event, next and previous staff of the score window.
-  SelectNextObject(code);
+  EditorWindowHooksTable().selectNextObject(code);
   return 0;
 }
-int32_t EventListKeyCommand(int32_t code) { return EventListStepKey(code); }
+int32_t EventListKeyCommand(int32_t code) { return EditorWindowHooksTable().listStepKey(code); }
 
 bool FieldInteractionInProgress() { return FieldTrackingWord() != 0; }
 int32_t SongSettingsKey(const KeyAssignment& key) {

@@ -2,9 +2,6 @@
 
 #include <array>
 
-#include "editors/event_list/list_edit_commands.h"
-#include "editors/keyboard/keyboard_window.h"
-#include "editors/tempo/tempo_window.h"
 #include "engine/engine_commands.h"
 #include "engine/transport_operations.h"
 #include "forms/print_settings.h"
@@ -16,6 +13,7 @@
 #include "platform/colour_palette.h"
 #include "platform/colour_table.h"
 #include "platform/document_commands.h"
+#include "platform/editor_window_hooks.h"
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
 #include "platform/key_command_routines.h"
@@ -51,6 +49,12 @@ MenuCommandItem Item(MenuHandler handler, TextID text, uint16_t value) {
 }
 MenuCommandItem Separator() { return MenuCommandItem{SpecItem{0x4400 | kKindMenuEntry}, nullptr, Text("-"), 0}; }
 
+// The editors' items (Tempo Operations, the keyboard window, the tempo
+// list) run their handlers through the hook table.
+int TempoOperationsItem(int value) { return EditorWindowHooksTable().tempoOperationsMenu(value); }
+int KeyboardWindowItem(int value) { return EditorWindowHooksTable().openKeyboard(value); }
+int TempoListItem(int value) { return EditorWindowHooksTable().openEventFloat(value); }
+
 // ---- the items ------------------------------------------------------------------
 
 std::array<MenuCommandItem, 14> fileItems = {
@@ -81,8 +85,8 @@ std::array<MenuCommandItem, 2> initializeItems = {
 std::array<MenuCommandItem, 16> windowItems = {
     Item(OpenWindowMenuCmd, BarText("my"), 9),   Item(OpenWindowMenuCmd, BarText("mz"), 1),  Item(OpenWindowMenuCmd, BarText("mA"), 8),
     Item(OpenWindowMenuCmd, BarText("mB"), 2),   Item(OpenWindowMenuCmd, BarText("mC"), 110), Item(OpenWindowMenuCmd, BarText("mD"), 11),
-    Item(TempoOperationsMenuCmd, BarText("mS"), 0),
-    Item(OpenWindowMenuCmd, BarText("mE"), 33),  Item(OpenKeyboardCommand, BarText("m8"), 1), Separator(),                          Item(ZoomWindowCmd, BarText("mF"), 0),
+    Item(TempoOperationsItem, BarText("mS"), 0),
+    Item(OpenWindowMenuCmd, BarText("mE"), 33),  Item(KeyboardWindowItem, BarText("m8"), 1), Separator(),                          Item(ZoomWindowCmd, BarText("mF"), 0),
     Item(CloseWindowCmd, BarText("mG"), 0),      Item(NextWindowCmd, BarText("mH"), 0),      Item(TileWindowsCmd, BarText("mI"), 0),
     Item(TileWindowsCmd, BarText("mJ"), 1),      Item(StackWindowsCmd, BarText("mK"), 0),
 };
@@ -103,7 +107,7 @@ std::array<SpecItem*, 8> editRun = Pointers(editItems);
 std::array<SpecItem*, 2> initializeRun = Pointers(initializeItems);
 ButtonItem initializeEntry{SpecItem{kBaseEntry}, ItemRun(initializeRun), Text(BarText("mv")), 0};
 // Options > Tempo: the song's tempo list.
-std::array<MenuCommandItem, 1> tempoItems = {Item(OpenEventFloatCmd, BarText("m6"), 0)};
+std::array<MenuCommandItem, 1> tempoItems = {Item(TempoListItem, BarText("m6"), 0)};
 std::array<SpecItem*, 1> tempoRun = Pointers(tempoItems);
 ButtonItem tempoEntry{SpecItem{kBaseEntry}, ItemRun(tempoRun), Text(BarText("m5")), 0};
 std::array<SpecItem*, 14> optionRun = {optionItems[0].spec(), optionItems[1].spec(), optionItems[2].spec(),
@@ -167,7 +171,7 @@ int KeyCommandOfMenuItem(MenuHandler handler, int value) {
       if (row[0] == value) return row[1];
     }
   }
-  if (handler == OpenEventFloatCmd) return 39;
+  if (handler == TempoListItem || handler == EditorWindowHooksTable().openEventFloat) return 39;
   if (handler == ZoomWindowCmd) return 772;
   if (handler == CloseWindowCmd) return 491;
   if (handler == TileWindowsCmd) return value == 1 ? 776 : 773;

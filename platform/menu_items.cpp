@@ -22,7 +22,7 @@
 #include "platform/window_commands.h"
 #include "platform/window_helpers.h"
 #include "platform/window_manager.h"
-#include "score/edit/text_menu_hook.h"
+#include "platform/text_menu_hook.h"
 #include "song/documents.h"
 #include "song/song_pointers.h"
 #include "song/undo.h"

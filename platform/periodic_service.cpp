@@ -1,6 +1,6 @@
 #include "platform/periodic_service.h"
 
-#include "editors/common/toolbox.h"
+#include "platform/editor_view_state.h"
 #include "engine/monitor_ring.h"
 #include "engine/sequencer_idle_poll.h"
 #include "forms/field_values.h"

@@ -17,7 +17,7 @@
 #include "platform/window_layouts.h"
 #include "platform/window_manager.h"
 #include "platform/window_placement.h"
-#include "editors/common/window_sequences.h"
+#include "platform/editor_window_hooks.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
 #include "song/documents.h"
@@ -253,7 +253,7 @@ int RestoreLayoutWindow(int order) {
   // A window that follows the arrange selection may become another type (an
   // arrange whose in-place view is a matrix or hyper view): that type's
   // template takes the item, keeping the linked sequence.
-  if (LinkToArrangeSelection(templateWindow)) {
+  if (EditorWindowHooksTable().linkToArrangeSelection(templateWindow)) {
     EditorWindowRef linked(templateWindow);
     const uint16_t linkedType = linked.Type();
     const int16_t linkedSequence = linked.Sequence();
@@ -271,7 +271,7 @@ int RestoreLayoutWindow(int order) {
       EditorWindowRef(templateWindow).SetSequence(linkedSequence);
     }
   }
-  FallBackToRootSeq(templateWindow, false);
+  EditorWindowHooksTable().fallBackToRootSeq(templateWindow, false);
   SetWindowPositionMode(1);
   WindowRecord* record = OpenWindowOfType(type, EditorWindowRef(templateWindow).Sequence());
   SetWindowPositionMode(0);

@@ -1,10 +1,7 @@
 #include "platform/window_layouts.h"
 
-#include "editors/common/editor_colors.h"
-#include "editors/common/time_axis.h"
-#include "editors/common/toolbox.h"
 #include "platform/alerts.h"
-#include "editors/common/window_sequences.h"
+#include "platform/editor_view_state.h"
 #include "platform/window_types.h"
 #include "song/list_item.h"
 #include "song/list_items.h"

@@ -66,6 +66,10 @@ struct EditorHooks {
   // Select All (mode 0) or Deselect All (1) in the current score window;
   // whether a score window took it.
   bool (*scoreSelectAll)(int mode) = [](int) { return false; };
+  // Clear and Paste (at the clipboard's own positions) in the current
+  // score window, as the event list runs them there.
+  void (*scoreClear)() = []() {};
+  void (*scorePasteAtOriginalPosition)() = []() {};
   // Makes sure the song's default score styles exist.
   void (*createDefaultStyles)() = []() {};
   // Loads the current song's global score format into the score's working

@@ -58,6 +58,9 @@ inline void SetCellWord(Ptr32 cell, uint32_t word) { EventCellRef(cell).SetWord(
 inline void SetCellData(Ptr32 cell, uint16_t data) { EventCellRef(cell).SetData(data); }
 inline bool IsCellSelected(Ptr32 cell) { return EventCellRef(cell).Selected(); }
 inline void SetCellSelected(Ptr32 cell, bool selected) { EventCellRef(cell).SetSelected(selected); }
+// Whether an event is Launch-kind (status nibble 0x20: Launches and their
+// placeholders).
+inline bool IsLaunchKindEvent(Ptr32 event) { return event && (CellStatus(event) & 0xF0) == kStatusLaunch; }
 
 // ---- Event kinds ----
 // The 8-character label the editors show for a status byte's high nibble

@@ -1,18 +1,21 @@
 // Linked into every test executable: before its tests run, the periodic
 // service goes into the change queue's hook, the editors, the score and
 // the engine put their routines into the song model's hook tables, the
-// engine's windows theirs into the engine's, and the windows, the editors
-// and the score theirs into the forms layer's, as the program's start-up
-// does, so that the song model, the engine and the forms behave in the
-// tests as they do in the program.  Before each test the state a song's edits leave
-// for the next idle poll is put back as a program start finds it, so that
-// no test runs work an earlier test asked for.
+// engine's windows theirs into the engine's, the windows, the editors and
+// the score theirs into the forms layer's, and the editors and the score
+// theirs into the hook tables of the pieces every editor shares and of the
+// windows, as the program's start-up does, so that the lower layers behave
+// in the tests as they do in the program.  Before each test the state a
+// song's edits leave for the next idle poll is put back as a program start
+// finds it, so that no test runs work an earlier test asked for.
 #include <gtest/gtest.h>
 
+#include "app/editor_common_hook_registration.h"
 #include "app/editor_hook_registration.h"
 #include "app/engine_hook_registration.h"
 #include "app/engine_window_hook_registration.h"
 #include "app/form_layer_hook_registration.h"
+#include "app/editor_window_hook_registration.h"
 #include "app/periodic_service_registration.h"
 #include "app/score_hook_registration.h"
 #include "song/arrangement_compile.h"
@@ -29,6 +32,8 @@ class ProgramHooksEnvironment : public ::testing::Environment {
     orvandel::RegisterEngineHooks();
     orvandel::RegisterEngineWindowHooks();
     orvandel::RegisterFormLayerHooks();
+    orvandel::RegisterEditorCommonHooks();
+    orvandel::RegisterEditorWindowHooks();
   }
 };
 

@@ -35,8 +35,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-bool IsLaunchKindEvent(Ptr32 event) { return event && (CellStatus(event) & 0xF0) == kStatusLaunch; }
-
 int LeftZone(int x, int y, int w, int h, int mx, int my) {
   if (mx >= x + std::min(w / 3, kZoneWidth)) return 0;
   return my < y + h - h / 2 ? 2 : 1;

@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "song/event_cells.h"
 #include "song/song_block.h"
 
 namespace orvandel {
 
-// Whether an event is Launch-kind (status nibble 0x20: Launches and their
-// placeholders).
-bool IsLaunchKindEvent(Ptr32 event);
+// (Whether an event is Launch-kind, IsLaunchKindEvent, is
+// song/event_cells.h.)
 
 // The zones of an item box (x, y, w, h) for the mouse at (mx, my).
 // LeftZone: 0 outside the first min(w / 3, 10) pixels, else 2 in the upper

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "editors/arrange/arrange_follow.h"
+#include "editors/common/position_follow.h"
 #include "editors/arrange/arrange_parameter_box.h"
 #include "editors/arrange/launch_box_contents.h"
 #include "editors/arrange/launch_boxes.h"

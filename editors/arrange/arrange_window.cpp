@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "editors/arrange/arrange_follow.h"
+#include "editors/common/position_follow.h"
 #include "editors/arrange/arrange_parameter_box.h"
 #include "editors/arrange/launch_box_contents.h"
 #include "editors/arrange/launch_boxes.h"
 #include "editors/arrange/track_list_drawing.h"
 #include "editors/arrange/arrange_updates.h"
-#include "editors/arrange/arrange_window_record.h"
+#include "platform/arrange_window_record.h"
 #include "editors/arrange/outline_drag.h"
 #include "editors/arrange/track_rows.h"
 #include "editors/common/catch_switch.h"

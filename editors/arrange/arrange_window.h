@@ -4,7 +4,7 @@
 // bytes, keeps the content width cache at the folder's end and draws the
 // parts in order: side column, rows, track list, ruler strip, track-list
 // corner, scroll bars.  The update pass is arrange_updates.h, the song
-// position line's follow arrange_follow.h.
+// position line's follow editors/common/position_follow.h.
 //
 // Draw passes are chosen by the draw flags (editors/common/draw_flags.h):
 // one word for the frame's parts and the content's boxes, set around a

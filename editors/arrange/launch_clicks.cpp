@@ -7,7 +7,7 @@
 #include "editors/arrange/arrange_tools.h"
 #include "editors/arrange/launch_box_contents.h"
 #include "editors/arrange/launch_boxes.h"
-#include "editors/arrange/scrub_tool.h"
+#include "editors/common/scrub_tool.h"
 #include "editors/arrange/track_rows.h"
 #include "editors/arrange/launch_drag.h"
 #include "editors/arrange/arrange_rubber_band.h"

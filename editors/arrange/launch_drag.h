@@ -19,7 +19,7 @@
 // window scrolls.  The drag holds the song, the folder and the
 // grabbed Launch's offset in the folder across `uperiodic`, never
 // addresses (callers that hold no clicked Launch go through
-// editors/common/mouse_positions.h).  With Ctrl held (at the press
+// editors/arrange/drag_launches.h).  With Ctrl held (at the press
 // or the release) the selection is copied first, without the user's
 // clipboard, and the copies move ("Copy and Drag").
 // User-interface thread only.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editors/arrange/program_bank_field.h"
-#include "editors/arrange/track_flag.h"
+#include "engine/windows/track_flag.h"
 #include "editors/arrange/track_rows.h"
 #include "song/environment_object.h"
 #include "song/environment_objects.h"

@@ -159,13 +159,6 @@ void ComputeToolbarHeight(EditorWindowPtr window) {
   w.SetToolbarHeight(static_cast<int16_t>(QualifiesForToolbar(w) ? kToolbarExtra : 0));
 }
 
-void SetLeftHeaderWidth(EditorWindowPtr window, int width) {
-  EditorWindowRef w(window);
-  if (!w.IsRecord()) return;
-  if (width != 0 && (w.Type() & kWindowTypeToolbar)) width += kToolboxColumnExtra;
-  w.SetLeftHeaderWidth(static_cast<int16_t>(width));
-}
-
 int GetToolbarBottom(EditorWindowPtr window, int, int y) {
   EditorWindowRef w(window);
   if (w.ToolbarHeight() < 0) ComputeToolbarHeight(window);

@@ -13,13 +13,14 @@
 #include <cstdint>
 
 #include "forms/color_records.h"
+#include "platform/editor_view_state.h"
 #include "platform/editor_window_record.h"
 
 namespace orvandel {
 
-// The toolbox column extra (added to a toolbox window's left header width)
-// and the toolbar extra (its toolbar height).
-inline constexpr int kToolboxColumnExtra = 8;
+// The toolbar extra (a toolbox window's toolbar height; the toolbox
+// column extra added to its left header width is
+// platform/editor_view_state.h).
 inline constexpr int kToolbarExtra = 5;
 
 struct EditorColorRecords {
@@ -68,9 +69,8 @@ int DefaultLeftHeaderWidth(int templateIndex);
 // The toolbar height: the toolbar extra for a type with bit 0x1000 (not
 // the environment, 4112, while its left header width is below 12), else 0.
 void ComputeToolbarHeight(EditorWindowPtr window);
-// Stores the width, plus the toolbox column extra when it is not 0 and the
-// type has bit 0x1000.
-void SetLeftHeaderWidth(EditorWindowPtr window, int width);
+// (SetLeftHeaderWidth, the side column's width as a toolbox window
+// stores it, is platform/editor_view_state.h.)
 // Computes the toolbar height when negative, clears the content row offset,
 // shrinks the current item box by the toolbar height; y + toolbar height.
 int GetToolbarBottom(EditorWindowPtr window, int x, int y);

@@ -1,9 +1,9 @@
 #include "editors/common/event_row.h"
 
-#include "editors/event_list/event_rows.h"
+#include "editors/common/editor_common_hooks.h"
 
 namespace orvandel {
 
-void DrawEventRow(uint32_t event, int x, int y) { DrawRowCells(EventRowCells(event, CurrentRowOptions()), x, y); }
+void DrawEventRow(uint32_t event, int x, int y) { EditorCommonHooksTable().drawEventRow(event, x, y); }
 
 }  // namespace orvandel

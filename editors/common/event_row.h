@@ -7,7 +7,8 @@
 namespace orvandel {
 
 // The event (or continuation cell) at x, y of the current port as the
-// current window's event list shows it (editors/event_list/event_rows.h).
+// current window's event list shows it (editors/event_list/event_rows.h,
+// through editors/common/editor_common_hooks.h).
 void DrawEventRow(uint32_t event, int x, int y);
 
 }  // namespace orvandel

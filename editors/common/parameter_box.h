@@ -12,26 +12,12 @@
 #include <vector>
 
 #include "forms/form_tree.h"
+#include "forms/parameter_box_row.h"
 #include "platform/text.h"
 
 namespace orvandel {
 
-// Row flags (the low byte is the row's field code).
-inline constexpr uint16_t kRowSecondData = 0x0200;
-inline constexpr uint16_t kRowTwoPart = 0x0800;
-inline constexpr uint16_t kRowRightAligned = 0x2000;
-
-// One row: the value field, where its data lies in the box's data block,
-// the name at its left, the value width (negative: character widths; 0:
-// computed at the first draw as box width - name width - 8 and kept) and
-// the flags.
-struct ParameterBoxRow {
-  SpecItem* field = nullptr;
-  int16_t dataOffset = 0;
-  Text name{};
-  int16_t width = 0;
-  uint16_t flags = 0;
-};
+// (The rows, ParameterBoxRow, and their flags are forms/parameter_box_row.h.)
 
 // The least row height in pixels.
 inline constexpr int kParameterBoxRowHeight = 16;
@@ -61,9 +47,7 @@ int DrawParameterBox(const ParameterBoxSpec& box, int x, int y);
 int WalkParameterBoxRows(const ParameterBoxSpec& box, int x, int y, int highlighted);
 
 // ---- the simple form of the engine's boxes ----
-// Called after a row's value was edited, with the row, the new and the old
-// value (the new value is already stored).
-using ParameterRowChange = int (*)(const ParameterBoxRow& row, int32_t newValue, int32_t oldValue);
+// (The change routine, ParameterRowChange, is forms/parameter_box_row.h.)
 // Draws a box at x, y with a title text and the rows bound to `record`,
 // and keeps it for EditParameterBoxRow.
 void DrawParameterBox(int x, int y, const char* title, std::span<const ParameterBoxRow> rows, DataPtr record,

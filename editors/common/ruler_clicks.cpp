@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "editors/arrange/scrub_tool.h"
+#include "editors/common/scrub_tool.h"
 #include "editors/common/catch_switch.h"
 #include "editors/common/position_line.h"
 #include "editors/common/ruler_drawing.h"

@@ -63,7 +63,7 @@ void ShowSeqRangeInfo(Ptr32 sequenceHeader);
 void ShowLocatorInfo(Ptr32 sequenceHeader, bool drop);
 
 // The audible drag of the song position in the window (the scrub tool's
-// position mode, editors/arrange/scrub_tool.h): the song plays on
+// position mode, editors/common/scrub_tool.h): the song plays on
 // afterwards when `playing` (it played or was paused at the press), else
 // it stops; the last position is remembered as the last locate target.
 void ScrubSongPosition(EditorWindowPtr window, bool playing);

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "editors/common/editor_common_hooks.h"
 #include "forms/walk_context.h"
 #include "host/kernel/arith.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "forms/mouse_input.h"
 #include "platform/window_types.h"
-#include "score/layout/score_position_map.h"
-#include "score/window/page_view_drawing.h"
 #include "song/launches.h"
 
 namespace orvandel {
@@ -221,8 +220,8 @@ ScoreAxis ScoreAxisOf(EditorWindowPtr window) {
   if (!window || !IsEditorWindow(window) || EditorWindowRef(window).Type() != WT_SCORE) return ScoreAxis{};
   // The page view maps through the line being drawn, the linear view
   // through its column table: one routine each, chosen by the view.
-  if (EditorWindowRef(window).ViewFlags() & kScorePageView) return ScoreWindowAxis(window);
-  return ScorePositionAxis(window);
+  if (EditorWindowRef(window).ViewFlags() & kScorePageView) return EditorCommonHooksTable().scorePageViewAxis(window);
+  return EditorCommonHooksTable().scoreLinearViewAxis(window);
 }
 
 void SetScoreAxisSource(ScoreAxisSource source) { AxisState().source = source; }

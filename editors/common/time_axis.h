@@ -23,11 +23,12 @@
 
 #include "host/mem/address_space.h"
 #include "editors/common/position_map_record.h"
+#include "platform/editor_view_state.h"
 #include "platform/editor_window_record.h"
 
 namespace orvandel {
 
-inline constexpr int kTimeAxisZoomSteps = 22;
+// (kTimeAxisZoomSteps is platform/editor_view_state.h.)
 inline constexpr int32_t kBarOnePosition = 0x960000;
 inline constexpr int32_t kLeastPosition = 0xF0000;
 inline constexpr int32_t kEndOfListPosition = 0x7F000000;

@@ -485,11 +485,6 @@ ScoreDividerToolTest& ScoreDividerTool() {
   return test;
 }
 
-int& ToolUnderMouse() {
-  static int tool = 0;
-  return tool;
-}
-
 // ---- the info line ----
 
 void PrepareInfoLine() {

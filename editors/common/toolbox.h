@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "forms/form_tree.h"
+#include "platform/editor_view_state.h"
 #include "platform/editor_window_record.h"
 #include "platform/text.h"
 
@@ -17,7 +18,6 @@ namespace orvandel {
 struct WindowRecord;
 
 // ---- tools ----
-inline constexpr uint8_t kToolPointer = 0;
 inline constexpr uint8_t kToolScissors = 1;
 inline constexpr uint8_t kToolGlue = 2;
 inline constexpr uint8_t kToolEraser = 3;
@@ -29,7 +29,7 @@ inline constexpr uint8_t kToolMute = 17;
 inline constexpr uint8_t kToolLength = 19;
 inline constexpr uint8_t kToolMagnifier = 29;
 inline constexpr uint8_t kToolVelocity = 41;
-inline constexpr int kToolCount = 44;
+// (kToolPointer and kToolCount are platform/editor_view_state.h.)
 
 // The icon record (a 264-byte cursor record) of a tool: its built cursor
 // record, the toolbox icons of tools 0 and 8 (whose cursors are system
@@ -126,9 +126,7 @@ struct CornerSquare {
 };
 CornerSquare CornerHandleSquare(EditorWindowPtr window);
 
-// Kept for the change queue: cleared at every update pass (the tool under
-// the mouse is looked at again).
-int& ToolUnderMouse();
+// (The tool under the mouse, ToolUnderMouse, is platform/editor_view_state.h.)
 
 // ---- the info line ----
 // The status bar in simple mode, measured; clip and font size saved; the

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "editors/arrange/arrange_window_record.h"
+#include "platform/arrange_window_record.h"
 #include "editors/common/time_axis.h"
 #include "editors/common/window_views.h"
 #include "forms/editor_frame.h"
@@ -24,11 +24,6 @@ namespace {
 constexpr uint32_t kLiveFrameBits = 0x01 | 0x10;
 
 bool IsLinkType(uint16_t type) { return type == WT_MATRIX || type == WT_HYPER || type == WT_ARRANGE; }
-
-int16_t ClampToI16(int64_t v) {
-  return static_cast<int16_t>(std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(),
-                                                 std::numeric_limits<int16_t>::max()));
-}
 
 Ptr32 SequenceHeaderOf(int32_t sequence) { return sequence > 0 && (sequence & 3) == 0 ? GetSeqPtr(sequence) : 0; }
 
@@ -56,26 +51,6 @@ void KeepSongTimeUnderPixel(EditorWindowPtr window, int32_t sequence) {
 }
 
 }  // namespace
-
-void SwapViewGeometry(EditorWindowPtr window) {
-  EditorFrameRef w(window);
-  if (!w.IsRecord()) return;
-  ArrangeWindowRef saved(window);
-  const int16_t scrollY = saved.SecondScrollY();
-  const int16_t zoomV = saved.SecondZoomV();
-  const int16_t side = saved.SecondSideColumn();
-  const int16_t list = saved.SecondTrackList();
-  saved.SetSecondScrollY(ClampToI16(w.ScrollY()));
-  saved.SetSecondZoomV(static_cast<int16_t>(w.ZoomV()));
-  saved.SetSecondSideColumn(w.LeftHeaderWidth());
-  saved.SetSecondTrackList(w.TrackListWidth());
-  w.SetScrollY(scrollY);
-  w.SetZoomV(static_cast<uint8_t>(std::clamp<int16_t>(zoomV, 0, 255)));
-  w.SetLeftHeaderWidth(side);
-  w.SetTrackListWidth(list);
-  w.SetCachedHeight(0);
-  w.SetResizeWord34(0);
-}
 
 void RestoreTemplateRoutines(EditorWindowPtr window) {
   EditorWindowRef w(window);

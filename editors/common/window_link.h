@@ -13,10 +13,8 @@
 
 namespace orvandel {
 
-// Exchanges scroll y, vertical zoom step, side-column width and
-// track-list width with the saved second set and clears the cached
-// vertical extent.  Nothing for an address that names no record.
-void SwapViewGeometry(EditorWindowPtr window);
+// (The exchange of the views, SwapViewGeometry, is
+// platform/arrange_window_record.h.)
 // The content routine, local menu bar and frame flags taken from the
 // window type's template (the frame's own new-window and local-menu bits
 // kept), and the window menus merged again.

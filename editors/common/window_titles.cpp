@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editors/common/editor_common_hooks.h"
 #include "editors/common/window_sequences.h"
 #include "song/environment_object.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
-#include "score/model/score_styles.h"
 #include "song/arrangement_compile.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
@@ -135,7 +135,7 @@ void BuildWindowTitleFor(char* out, size_t size, EditorWindowPtr window, int32_t
   if (type == kStyleOverviewType) {
     Append(out, ":");
     if (sequence < 0) Append(out, "Style Overview");
-    else Append(out, GetScoreStyle(sequence).Name().c_str());
+    else Append(out, EditorCommonHooksTable().scoreStyleName(sequence).c_str());
     PutTextFront(kTitleWidth, kRootNameChars, out, Text(NameOf(root).c_str()));
     return;
   }
@@ -182,22 +182,6 @@ void BuildWindowTitleFor(char* out, size_t size, EditorWindowPtr window, int32_t
 
 void BuildWindowTitle(char* out, size_t size, EditorWindowPtr window) {
   BuildWindowTitleFor(out, size, window, EditorWindowRef(window).Sequence());
-}
-
-std::string WindowTitleOf(EditorWindowPtr window, int32_t sequence) {
-  char title[kTitleBufferSize];
-  title[0] = 0;
-  BuildWindowTitleFor(title, sizeof title, window, sequence);
-  return title;
-}
-
-void UpdateWindowTitle(EditorWindowPtr window) {
-  if (!IsEditorWindow(window)) return;
-  if (CompileNeeded()) CompileArrangement();
-  char title[kTitleBufferSize];
-  title[0] = 0;
-  BuildWindowTitle(title, sizeof title, window);
-  SetUniqueWindowTitle(title);
 }
 
 }  // namespace orvandel

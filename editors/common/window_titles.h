@@ -9,13 +9,14 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/editor_window_hooks.h"
 #include "platform/editor_window_record.h"
 #include "platform/text.h"
 
 namespace orvandel {
 
 inline constexpr int kTitleWidth = 62;
-inline constexpr size_t kTitleBufferSize = 256;
+// (kTitleBufferSize is platform/editor_window_hooks.h.)
 
 // Fills count bytes with zero.
 void ZeroMem(size_t count, char* buffer);
@@ -36,8 +37,7 @@ const char* ResolveTextId(const Text& text);
 // first form) into a buffer of at least 63 bytes.
 void BuildWindowTitle(char* out, size_t size, EditorWindowPtr window);
 void BuildWindowTitleFor(char* out, size_t size, EditorWindowPtr window, int32_t sequence);
-std::string WindowTitleOf(EditorWindowPtr window, int32_t sequence);
-// Recompiles a changed arrangement, then titles the current window.
-void UpdateWindowTitle(EditorWindowPtr window);
+// (WindowTitleOf and UpdateWindowTitle, which title a window with these,
+// are platform/editor_window_hooks.h.)
 
 }  // namespace orvandel

@@ -1,6 +1,6 @@
 #include "editors/common/window_views.h"
 
-#include "song/parameter_block.h"
+#include "editors/common/editor_common_hooks.h"
 #include "editors/common/parameter_box.h"
 #include "editors/common/window_sequences.h"
 #include "editors/common/window_titles.h"
@@ -10,8 +10,8 @@
 #include "host/gdi/gdi_types.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
-#include "score/layout/score_window_sequence.h"
 #include "song/change_notices.h"
+#include "song/editor_hooks.h"
 #include "song/notice_codes.h"
 #include "song/sequences.h"
 
@@ -27,7 +27,7 @@ void ResetWindowView(int16_t mode) {
   EditorWindowRef w(window);
   if (!w.IsRecord()) return;
   if (mode >= 0) UpdateWindowTitle(window);
-  LoadSequenceParameterBox(w.Sequence(), 0);
+  EditorHooksTable().loadSequenceParameterBox(w.Sequence(), 0);
   ClearCachedExtent(window);
   w.ClearRedrawState();
   if (static_cast<uint16_t>(mode) & kResetViewNoRedraw) return;
@@ -49,7 +49,7 @@ bool ShowParentFolder(EditorWindowPtr window) {
   const host::RECT to{cx, cy, cx + 2, cy + 2};
   ZoomRectAnimation(from, to, kZoomAnimationDelay);
   // The score takes every sequence it is given.
-  SetScoreSequence(window, parent);
+  EditorCommonHooksTable().setScoreSequence(window, parent);
   PostNoticeToWindow(CN_LINK, window, parent);
   return true;
 }

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <array>
 
-#include "editors/arrange/arrange_follow.h"
+#include "editors/common/position_follow.h"
 #include "editors/common/catch_switch.h"
+#include "editors/common/editor_common_hooks.h"
 #include "editors/common/position_line.h"
 #include "editors/common/ruler_strip.h"
 #include "editors/common/time_axis.h"
 #include "editors/common/window_sequences.h"
-#include "editors/matrix/matrix_key_axis.h"
+#include "editors/common/matrix_rows.h"
 #include "engine/windows/transport_fields.h"
 #include "engine/windows/transport_window.h"
 #include "forms/item_drawing.h"
@@ -24,8 +25,6 @@
 #include "forms/mouse_tracking.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
-#include "score/draw/glyph_drawing.h"
-#include "score/layout/score_window_sequence.h"
 #include "song/arrange_rows.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
@@ -219,7 +218,7 @@ bool ZoomVertical(EditorWindowPtr window, bool relative, int value, int anchorY)
   return true;
 }
 
-void ZoomStep(EditorWindowPtr window, int step, int axes) {
+void StepWindowZoom(EditorWindowPtr window, int step, int axes) {
   EditorWindowRef w(window);
   if (!IsEditorWindow(window)) return;
   if (w.Type() == WT_TRANSPORT) {
@@ -235,7 +234,7 @@ void ZoomStep(EditorWindowPtr window, int step, int axes) {
     const uint8_t newH = w.ZoomH(), newV = w.ZoomV();
     w.SetZoomH(oldH);
     w.SetZoomV(oldV);
-    SetScoreZoomSteps(window, newH, newV);
+    EditorCommonHooksTable().setScoreZoomSteps(window, newH, newV);
   }
   EditorFrameRef frame(window);
   frame.SetHThumb(0);
@@ -275,10 +274,10 @@ void ZoomControlClick(EditorWindowPtr window, const FrameRect& box, bool horizon
   SaveWalkContext(&saved);
   Walk().currentWindow = window;
   const host::HWND captured = BeginWindowCapture(Port().window);
-  ZoomStep(window, step, axes);
+  StepWindowZoom(window, step, axes);
   while (MouseButtons() != 0) {
     if (Port().window && !host::IsWindow(Port().window)) break;
-    if (static_cast<int32_t>(TickCount()) - in.mouseDownTick > kClickHeldTicks) ZoomStep(window, step, axes);
+    if (static_cast<int32_t>(TickCount()) - in.mouseDownTick > kClickHeldTicks) StepWindowZoom(window, step, axes);
     uperiodic();
   }
   EndMouseCapture(captured);
@@ -385,22 +384,23 @@ void ZoomToRectangle(EditorWindowPtr window, const FrameRect& r) {
     }
     // The score: by its vertical step alone, the smaller of the two
     // candidates that make the drag fill the window.
-    const int a = ZoomStepPpi(std::min<int>(w.ZoomV(), 10));
+    const int a = EditorCommonHooksTable().scoreZoomStepPpi(std::min<int>(w.ZoomV(), 10));
     const int64_t byHeight = r.h > 0 ? int64_t{a} * content.h / r.h : kMagnifierScoreFallback;
     const int64_t byWidth = r.w > 0 ? int64_t{a} * content.w / r.w : kMagnifierScoreFallback;
-    const int step = ZoomStepForValue(static_cast<int>(std::min<int64_t>({byHeight, byWidth, INT32_MAX})));
+    const int step =
+        EditorCommonHooksTable().scoreZoomStepForValue(static_cast<int>(std::min<int64_t>({byHeight, byWidth, INT32_MAX})));
     if (step == std::min<int>(w.ZoomV(), 10)) {
       --history.count;
       return;
     }
-    const int d = ZoomStepPpi(step);
+    const int d = EditorCommonHooksTable().scoreZoomStepPpi(step);
     EditorFrameRef frame(window);
     const int64_t left = int64_t{r.x} + w.ScrollX() - w.LeftHeaderWidth() - w.PaneSize76() - kTimeAxisOriginGap;
     const int64_t upper = int64_t{r.y} + w.ScrollY() - frame.HeaderHeight() - w.ToolbarHeight();
     const int32_t scrollX = static_cast<int32_t>(std::clamp<int64_t>(left * d / a + kTimeAxisOriginGap, 0, INT32_MAX));
     const int32_t scrollY = static_cast<int32_t>(std::clamp<int64_t>(upper * d / a, 0, INT32_MAX));
     w.SetZoomV(static_cast<uint8_t>(step));
-    RecalcScoreExtent(window);
+    EditorCommonHooksTable().recalcScoreExtent(window);
     w.SetScrollX(scrollX);
     w.SetScrollY(scrollY);
     RedrawWith(window, kRedrawZoomV);
@@ -412,7 +412,7 @@ void ZoomToRectangle(EditorWindowPtr window, const FrameRect& r) {
   w.SetZoomH(entry.zoomH);
   w.SetZoomV(entry.zoomV);
   ClearCachedExtent(window);
-  RecalcScoreExtent(window);
+  EditorCommonHooksTable().recalcScoreExtent(window);
   w.SetScrollX(entry.scrollX);
   w.SetScrollY(entry.scrollY);
   RedrawWith(window, kRedrawZoomV);

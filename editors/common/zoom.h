@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "forms/editor_frame.h"
+#include "platform/editor_window_hooks.h"
 #include "platform/editor_window_record.h"
 
 namespace orvandel {
@@ -40,8 +41,9 @@ inline constexpr int kNoZoomAnchor = INT32_MIN;
 // a score window adapts its layout, the cached scroll-bar words are
 // cleared, the window is redrawn (0x2207 horizontal, 0x2307 vertical,
 // plus 0x0800 for the mixer), the window follows the song position again
-// and its scroll positions are set again inside their ranges.
-void ZoomStep(EditorWindowPtr window, int step, int axes);
+// and its scroll positions are set again inside their ranges.  The
+// windows call it as ZoomStep (platform/editor_window_hooks.h).
+void StepWindowZoom(EditorWindowPtr window, int step, int axes);
 // The horizontal step changed (relative by `value`, else set to it) with
 // an anchor whose position stays at the same x: without `anchorX` the
 // first selected event of a window showing a sequence (40 pixels margin

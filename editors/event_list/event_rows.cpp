@@ -19,7 +19,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
-#include "score/model/clef_table.h"
+#include "song/clef_names.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/event_text.h"
@@ -430,6 +430,10 @@ void DrawRowCells(const std::vector<RowCell>& cells, int x, int y) {
         break;
     }
   }
+}
+
+void DrawCurrentWindowEventRow(uint32_t event, int x, int y) {
+  DrawRowCells(EventRowCells(event, CurrentRowOptions()), x, y);
 }
 
 }  // namespace orvandel

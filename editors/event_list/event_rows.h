@@ -53,5 +53,8 @@ RowCell DrawLaunchName(Ptr32 event, int column);
 
 // Draws the cells of a row at x, y of the current port, `cw` wide each.
 void DrawRowCells(const std::vector<RowCell>& cells, int x, int y);
+// The row of the event (or continuation cell) as the current window shows
+// it, drawn at x, y of the current port.
+void DrawCurrentWindowEventRow(uint32_t event, int x, int y);
 
 }  // namespace orvandel

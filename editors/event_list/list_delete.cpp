@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "song/parameter_block.h"
-#include "score/edit/score_edit_commands.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "forms/mouse_tracking.h"
 #include "platform/window_types.h"
 #include "song/clipboard.h"
+#include "song/editor_hooks.h"
 #include "song/event_cells.h"
 #include "song/event_copy.h"
 #include "song/event_edit.h"
@@ -80,7 +80,7 @@ int32_t ListDeleteCommand(int32_t sequence, uint16_t windowType, int flags) {
   const bool saved = (flags & kListDeleteStepSaved) != 0;
   if (!saved) SetUndoName("Clear");
   if (windowType == WT_SCORE) {
-    ScoreClear();
+    EditorHooksTable().scoreClear();
     return -1;
   }
   if (!ListDeletesInType(windowType)) return -1;

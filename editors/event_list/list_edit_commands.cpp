@@ -11,7 +11,6 @@
 #include "editors/event_list/event_list_view.h"
 #include "editors/event_list/list_delete.h"
 #include "editors/event_list/row_clicks.h"
-#include "score/edit/score_edit_commands.h"
 #include "editors/tempo/tempo_list_create.h"
 #include "song/pending_sequence_update.h"
 #include "platform/alerts.h"
@@ -21,6 +20,7 @@
 #include "platform/window_types.h"
 #include "song/change_notices.h"
 #include "song/clipboard.h"
+#include "song/editor_hooks.h"
 #include "song/event_cells.h"
 #include "song/event_copy.h"
 #include "song/event_edit.h"
@@ -145,7 +145,7 @@ void PasteIntoList() {
   const int kind = ListClipboardKind();
   if (kind == kClipCycle) return;
   if (type == WT_SCORE) {
-    ScorePasteAtOriginalPosition();
+    EditorHooksTable().scorePasteAtOriginalPosition();
     return;
   }
   SetUndoName("Paste");

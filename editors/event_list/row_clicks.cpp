@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editors/common/catch_switch.h"
+#include "editors/common/editor_common_hooks.h"
 #include "editors/common/env_object_helpers.h"
 #include "editors/common/toolbox.h"
 #include "editors/event_list/data_byte_names.h"
@@ -15,7 +16,6 @@
 #include "editors/event_list/event_list_display.h"
 #include "editors/event_list/list_delete.h"
 #include "editors/event_list/list_edit_commands.h"
-#include "score/edit/score_select_equal.h"
 #include "editors/arrange/arrange_tools.h"
 #include "editors/arrange/launch_open.h"
 #include "editors/arrange/launch_rename.h"
@@ -602,8 +602,8 @@ int ListStatusClick(EditorWindowPtr window, Ptr32 event, int modifiers) {
   const int32_t sequence = WindowShownSequence(window);
   switch (tool) {
     case kToolPointer:
-      if ((modifiers & (kModAlt | kModCtrl)) == (kModAlt | kModCtrl)) ScoreSelectEqual(0);
-      else if (modifiers & kModAlt) ScoreSelectEqual(1);
+      if ((modifiers & (kModAlt | kModCtrl)) == (kModAlt | kModCtrl)) EditorCommonHooksTable().scoreSelectEqual(0);
+      else if (modifiers & kModAlt) EditorCommonHooksTable().scoreSelectEqual(1);
       break;
     case kToolEraser:
       DeleteClickedEvent(event, sequence);

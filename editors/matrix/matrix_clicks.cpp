@@ -7,7 +7,7 @@
 #include "editors/arrange/arrange_tools.h"
 #include "editors/arrange/arrange_rubber_band.h"
 #include "editors/arrange/launch_clicks.h"
-#include "editors/arrange/scrub_tool.h"
+#include "editors/common/scrub_tool.h"
 #include "editors/common/time_axis.h"
 #include "editors/common/toolbox.h"
 #include "editors/common/window_sequences.h"

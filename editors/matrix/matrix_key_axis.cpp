@@ -11,7 +11,6 @@
 namespace orvandel {
 namespace {
 
-constexpr int kRowHeights[kMatrixMostZoom - kMatrixLeastZoom + 1] = {3, 4, 5, 6, 7, 8, 10, 16};
 constexpr int kVelocityColours[8] = {7, 10, 12, 14, 17, 21, 23, 1};
 constexpr uint8_t kNoteOnNibble = 0x90;
 
@@ -23,14 +22,6 @@ bool IsNoteOnCell(EventCellRef cell) {
 int32_t FloorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 }  // namespace
-
-int MatrixRowHeight(int zoomV) {
-  return kRowHeights[std::clamp(zoomV, kMatrixLeastZoom, kMatrixMostZoom) - kMatrixLeastZoom];
-}
-
-int MatrixRowHeight(EditorWindowPtr window) {
-  return MatrixRowHeight(window ? EditorWindowRef(window).ZoomV() : kMatrixLeastZoom);
-}
 
 int MatrixContentHeight(EditorWindowPtr window) { return kMatrixPitches * MatrixRowHeight(window); }
 

@@ -6,20 +6,14 @@
 
 #include <cstdint>
 
+#include "editors/common/matrix_rows.h"
 #include "platform/editor_window_record.h"
 #include "song/song_block.h"
 
 namespace orvandel {
 
-inline constexpr int kMatrixPitches = 128;
-inline constexpr int kMatrixLeastZoom = 5;
-inline constexpr int kMatrixMostZoom = 12;
-
-// The row height of a vertical zoom step: 5..9 give 3..7 pixels, 10 gives
-// 8, 11 gives 10, 12 gives 16; a step outside 5..12 takes the nearest end
-// (a restored layout may carry any byte there).
-int MatrixRowHeight(int zoomV);
-int MatrixRowHeight(EditorWindowPtr window);
+// (The pitch count and the row height by zoom step are
+// editors/common/matrix_rows.h.)
 // The content height of the key axis: 128 rows.
 int MatrixContentHeight(EditorWindowPtr window);
 

@@ -1,6 +1,6 @@
 #include "editors/matrix/matrix_updates.h"
 
-#include "editors/arrange/arrange_follow.h"
+#include "editors/common/position_follow.h"
 #include "editors/common/ruler_drawing.h"
 #include "editors/common/toolbox.h"
 #include "editors/common/window_sequences.h"

@@ -17,6 +17,7 @@
 #include "platform/alerts.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_primitives.h"
+#include "platform/editor_window_hooks.h"
 #include "platform/frame_window.h"
 #include "platform/text.h"
 #include "song/change_notices.h"
@@ -290,7 +291,7 @@ void DrawInstrumentBox(int x, int y) {
   char title[kObjectNameBytes] = {};
   std::memcpy(title, EnvObjectRef(object).NameField() + 1, kObjectNameBytes - 1);
   boxObject = number;
-  DrawParameterBox(x, y, title, RowsOf(type), host::HostPtr(object), InstrumentBoxChanged);
+  EditorWindowHooksTable().drawParameterBox(x, y, title, RowsOf(type), host::HostPtr(object), InstrumentBoxChanged);
 }
 
 int InstrumentBoxChanged(const ParameterBoxRow& row, int32_t newValue, int32_t oldValue) {
@@ -360,7 +361,7 @@ void ClickWindowContent(int x, int y) {
     boxObject = kObjectMidiClick;
     char title[kObjectNameBytes] = {};
     std::memcpy(title, EnvObjectRef(click).NameField() + 1, kObjectNameBytes - 1);
-    DrawParameterBox(x, y, title, ClickBoxRows(), host::HostPtr(click), InstrumentBoxChanged);
+    EditorWindowHooksTable().drawParameterBox(x, y, title, ClickBoxRows(), host::HostPtr(click), InstrumentBoxChanged);
     return;
   }
   Alert(1, "[1][No Click Object found!|Please Open Song first][Exit]");

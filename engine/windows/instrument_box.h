@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <span>
 
-#include "editors/common/parameter_box.h"
 #include "forms/form_tree.h"
+#include "forms/parameter_box_row.h"
 #include "host/mem/address_space.h"
 #include "host/types.h"
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "editors/arrange/track_flag.h"
-#include "editors/arrange/track_list_clicks.h"
+#include "engine/windows/track_flag.h"
 #include "engine/engine_commands.h"
 #include "song/environment_object.h"
 #include "engine/mixer_messages.h"
@@ -38,6 +37,7 @@
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
+#include "song/editor_hooks.h"
 #include "song/track_objects.h"
 
 namespace orvandel {
@@ -467,7 +467,7 @@ bool TrackStripClick(TrackMixerView& view, int32_t track, int32_t objectNumber, 
   const bool windowSelects = !IsEditorWindow(view.window) || EditorWindowRef(view.window).StripSelect() >= 0;
   bool select = recording ? windowAllowsWhileRecording : windowSelects;
   // As the track list selects it: without Ctrl the track's Launches too.
-  if (select) SelectTrack(track, view.folder, modifiers);
+  if (select && EditorHooksTable().selectTrack) EditorHooksTable().selectTrack(track, view.folder, modifiers);
   constexpr uint8_t kCtrl = 0x08;
   constexpr uint8_t kModifierMask = 0x3C;
   uint8_t status = static_cast<uint8_t>(fieldWord);

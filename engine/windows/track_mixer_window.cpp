@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/arrange/track_flag.h"
+#include "engine/windows/track_flag.h"
 #include "engine/mixer_tables.h"
 #include "engine/windows/track_mixer_master.h"
 #include "engine/windows/track_mixer_value_items.h"

@@ -230,7 +230,7 @@ void ResizeTextEditToFit() {
   }
 }
 
-int TextEditKey(int mode) {
+int TextEditKeyStep(int mode) {
   if (!g_edit.field || !host::IsWindow(g_edit.field)) return 1;
   if (mode == 0) {
     const int length = static_cast<int>(std::strlen(FieldText()));

@@ -3,12 +3,13 @@
 // at a text's alignment point, in the text's own font, that grows and
 // shrinks with what is typed.  At most one is open.  It is the text-edit
 // fields' open entry, marked as the score's (SetOpenTextEntry with
-// scoreEntry set): the window's key step runs TextEditKey, and the form
+// scoreEntry set): the window's key step runs TextEditKeyStep (as
+// score::TextEditKey, platform/editor_window_hooks.h), and the form
 // engine's CloseTextEditBox ends it through EndTextEdit, which takes the
 // text and runs the opener's commit routine.
 //
 // The opener gives two routines: the key routine, called with the
-// navigation codes TextEditKey makes of some keys (0 Left at the start,
+// navigation codes TextEditKeyStep makes of some keys (0 Left at the start,
 // 1 Right at the end, 2 Up, 3 Down, 4 Tab), and the commit routine,
 // called once with the text when the edit ends.  User-interface thread
 // only.
@@ -58,7 +59,7 @@ void ResizeTextEditToFit();
 // The key step, run in the entry's window: mode 0 after the text changed
 // (a key-up), mode 1 for a key-down.  Answers 0 when the key is consumed,
 // 1 when the field is to handle it.
-int TextEditKey(int mode);
+int TextEditKeyStep(int mode);
 
 // Whether an edit is open; its field, box (window pixels), origin and
 // font; its text as the field holds it now.

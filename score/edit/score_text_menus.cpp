@@ -22,7 +22,7 @@
 #include "platform/window_types.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/edit/score_selection.h"
-#include "score/edit/text_menu_hook.h"
+#include "platform/text_menu_hook.h"
 #include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"
 #include "score/model/text_style_record.h"

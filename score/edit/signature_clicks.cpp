@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "editors/arrange/scrub_tool.h"
+#include "editors/common/scrub_tool.h"
 #include "editors/common/toolbox.h"
 #include "host/mem/address_space.h"
 #include "platform/alerts.h"

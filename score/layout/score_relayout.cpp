@@ -32,7 +32,7 @@ void ScoreRelayoutOfferWindow(EditorWindowPtr window) {
 
 int ScoreWindowsOfferedForRelayout() { return RelayoutState().offered; }
 
-void RelayoutDirtyScoreWindows() {
+void RunScoreRelayoutPass() {
   ScoreRelayoutState& s = RelayoutState();
   ScoreRelayoutRunningScope running;
   if ((StylePassFlags() & kStylePassPending) != 0) {
@@ -62,10 +62,5 @@ void RelayoutScoreWindow(EditorWindowPtr window) {
 }
 
 void SetScoreWindowRefreshRoutine(ScoreWindowRefreshRoutine routine) { RelayoutState().refresh = routine; }
-
-std::atomic<uint16_t>& ScoreDrawingFlag() {
-  static std::atomic<uint16_t> flag{0};
-  return flag;
-}
 
 }  // namespace orvandel

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/editor_window_hooks.h"
+#include "platform/score_drawing_flag.h"
 #include "platform/editor_window_record.h"
 #include "score/model/score_relayout_flags.h"
 
@@ -19,7 +21,9 @@ namespace orvandel {
 // The relayout request, the running flag and the style-pass flags are
 // score/model/score_relayout_flags.h.
 
-void RelayoutDirtyScoreWindows();
+// The pass.  The windows and the main loop's idle step run it as
+// RelayoutDirtyScoreWindows (platform/editor_window_hooks.h).
+void RunScoreRelayoutPass();
 
 // (The style pass the relayout pass runs, RunStyleToSeqPass, is in
 // score/model/style_pass.h.)
@@ -33,17 +37,8 @@ void RelayoutScoreWindow(EditorWindowPtr window);
 using ScoreWindowRefreshRoutine = void (*)(EditorWindowPtr window);
 void SetScoreWindowRefreshRoutine(ScoreWindowRefreshRoutine routine);
 
-// Non-zero while the score is drawn or printed: the 10 ms timer routine
-// (another thread) reads it and then does nothing.
-std::atomic<uint16_t>& ScoreDrawingFlag();
-// Sets the flag for its lifetime (nested scopes count).
-class ScoreDrawingScope {
- public:
-  ScoreDrawingScope() { ScoreDrawingFlag().fetch_add(1, std::memory_order_acq_rel); }
-  ~ScoreDrawingScope() { ScoreDrawingFlag().fetch_sub(1, std::memory_order_acq_rel); }
-  ScoreDrawingScope(const ScoreDrawingScope&) = delete;
-  ScoreDrawingScope& operator=(const ScoreDrawingScope&) = delete;
-};
+// (The flag that the score is being drawn or printed, ScoreDrawingFlag,
+// is platform/score_drawing_flag.h.)
 
 // Tests: how many score windows the last pass offered for relayout.
 int ScoreWindowsOfferedForRelayout();

@@ -35,13 +35,6 @@ constexpr std::array<ClefRow, kClefCount> kClefs = {
     Row(kClefFamilyTablature, 5, 33, 57, 6),
 };
 
-constexpr std::array<const char*, kClefCount> kClefNames = {
-    "Bass-8",    "Bass",      "Treble",    "Treble+8",  "Treble-8",  "Bariton",   "Tenor",     "Alto",
-    "Mezzosop.", "Soprano",   "Drum.0",    "Drum.1",    "Drum.2",    "Drum.3",    "Drum.4",    "Drum.5",
-    "Drum.6",    "Drum.7",    "Drum.8",    "no clef.0", "no clef.1", "no clef.2", "no clef.3", "no clef.4",
-    "no clef.5", "no clef.6", "no clef.7", "no clef.8", "T A B",
-};
-
 CurrentClef g_currentClef;
 
 int Bounded(int clef) { return clef >= 0 && clef < kClefCount ? clef : 2; }
@@ -49,7 +42,6 @@ int Bounded(int clef) { return clef >= 0 && clef < kClefCount ? clef : 2; }
 }  // namespace
 
 const ClefRow& ClefTableRow(int clef) { return kClefs[static_cast<std::size_t>(Bounded(clef))]; }
-const char* ClefName(int clef) { return kClefNames[static_cast<std::size_t>(Bounded(clef))]; }
 
 const CurrentClef& CurrentClefState() { return g_currentClef; }
 

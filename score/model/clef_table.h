@@ -6,9 +6,10 @@
 
 #include <cstdint>
 
+#include "song/clef_names.h"
+
 namespace orvandel {
 
-inline constexpr int kClefCount = 29;  // rows 0-27 and the tablature row 28
 inline constexpr int kFirstDrumClef = 10;
 inline constexpr int kFirstNoClef = 19;
 inline constexpr int kTablatureClef = 28;
@@ -38,8 +39,7 @@ struct ClefRow {
 
 // Row `clef`; a number beyond the table reads as the treble clef (2).
 const ClefRow& ClefTableRow(int clef);
-// The clef's name ("Bass-8" ... "T A B").
-const char* ClefName(int clef);
+// (The clef count and the clefs' names are song/clef_names.h.)
 
 // The clef in force: its number, top-line step and top-line pitch.
 struct CurrentClef {

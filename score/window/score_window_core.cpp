@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "editors/arrange/arrange_follow.h"
+#include "editors/common/position_follow.h"
 #include "editors/common/ruler_drawing.h"
 #include "editors/common/toolbox.h"
 #include "editors/common/window_sequences.h"

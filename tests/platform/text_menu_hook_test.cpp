@@ -8,7 +8,7 @@
 #include "host/user/input.h"
 #include "host/user/menu_tracking.h"
 #include "platform/menu_items.h"
-#include "score/edit/text_menu_hook.h"
+#include "platform/text_menu_hook.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel::testing {

@@ -16,7 +16,7 @@
 #include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "score/edit/score_text_menus.h"
-#include "score/edit/text_menu_hook.h"
+#include "platform/text_menu_hook.h"
 #include "score/model/text_event_record.h"
 #include "score/model/text_style_record.h"
 #include "score/model/text_styles.h"

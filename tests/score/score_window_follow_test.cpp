@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "editors/arrange/arrange_follow.h"
+#include "editors/common/position_follow.h"
 #include "editors/common/position_line.h"
 #include "editors/common/time_axis.h"
 #include "editors/common/window_sequences.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "editors/arrange/arrange_window.h"
-#include "editors/arrange/arrange_window_record.h"
+#include "platform/arrange_window_record.h"
 #include "editors/common/window_link.h"
 #include "forms/editor_frame.h"
 #include "platform/window_types.h"

@@ -15,7 +15,7 @@
 #include "editors/arrange/arrange_tools.h"
 #include "editors/arrange/launch_clicks.h"
 #include "editors/arrange/launch_drag.h"
-#include "editors/arrange/scrub_tool.h"
+#include "editors/common/scrub_tool.h"
 #include "editors/arrange/track_rows.h"
 #include "engine/scrub_playback.h"
 #include "song/launches.h"

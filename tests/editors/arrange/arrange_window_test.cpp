@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "editors/arrange/arrange_follow.h"
+#include "editors/common/position_follow.h"
 #include "editors/arrange/arrange_script.h"
 #include "editors/arrange/arrange_updates.h"
-#include "editors/arrange/arrange_window_record.h"
+#include "platform/arrange_window_record.h"
 #include "editors/arrange/outline_drag.h"
 #include "editors/arrange/track_rows.h"
 #include "editors/common/draw_flags.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editors/arrange/launch_track_checks.h"
-#include "editors/arrange/track_flag.h"
+#include "engine/windows/track_flag.h"
 #include "editors/arrange/track_list_drawing.h"
 #include "forms/editor_frame.h"
 #include "song/environment_object.h"

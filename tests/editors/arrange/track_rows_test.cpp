@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "editors/arrange/arrange_window_record.h"
+#include "platform/arrange_window_record.h"
 #include "forms/editor_frame.h"
 #include "forms/walk_context.h"
 #include "platform/editor_windows.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "editors/arrange/arrange_window_record.h"
+#include "platform/arrange_window_record.h"
 #include "forms/editor_frame.h"
 #include "platform/editor_window_record.h"
 #include "platform/window_layouts.h"

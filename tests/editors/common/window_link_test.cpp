@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editors/arrange/arrange_window_record.h"
+#include "platform/arrange_window_record.h"
 #include "editors/common/time_axis.h"
 #include "editors/common/window_sequences.h"
 #include "forms/editor_frame.h"

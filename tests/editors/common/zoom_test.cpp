@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "editors/arrange/arrange_follow.h"
+#include "editors/common/position_follow.h"
 #include "editors/common/time_axis.h"
 #include "forms/editor_frame.h"
 #include "forms/walk_context.h"

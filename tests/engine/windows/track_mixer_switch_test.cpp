@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "editors/arrange/track_flag.h"
+#include "engine/windows/track_flag.h"
 #include "song/environment_object.h"
 #include "song/environment_objects.h"
 #include "engine/recording.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/arrange/track_flag.h"
+#include "engine/windows/track_flag.h"
 #include "song/environment_object.h"
 #include "song/environment_objects.h"
 #include "engine/windows/track_mixer_window.h"

@@ -1,4 +1,4 @@
-#include "editors/common/shown_events.h"
+#include "editors/event_list/shown_events.h"
 
 #include "editors/event_list/event_list_layout.h"
 #include "platform/editor_windows.h"

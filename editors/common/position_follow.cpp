@@ -1,4 +1,4 @@
-#include "editors/arrange/arrange_follow.h"
+#include "editors/common/position_follow.h"
 
 #include <algorithm>
 

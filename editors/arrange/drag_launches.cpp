@@ -1,4 +1,4 @@
-#include "editors/common/mouse_positions.h"
+#include "editors/arrange/drag_launches.h"
 
 #include "editors/arrange/launch_drag.h"
 #include "platform/editor_windows.h"

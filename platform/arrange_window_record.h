@@ -1,8 +1,9 @@
 // The arrange window's own bytes of its `EditorWindow` record: the saved
 // second vertical view (scroll y, vertical zoom step, side-column width,
-// track-list width), kept in window layouts with the view block.  Read and
-// written only through `ArrangeWindowRef`; a view is invalid after any call
-// that may move the window's editor block.
+// track-list width), kept in window layouts with the view block, and its
+// exchange with the shown view.  Read and written only through
+// `ArrangeWindowRef`; a view is invalid after any call that may move the
+// window's editor block.  User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -34,5 +35,10 @@ class ArrangeWindowRef {
   static constexpr uint32_t kSecondTrackList = 118;    // i16
   EditorWindowPtr a_;
 };
+
+// Exchanges scroll y, vertical zoom step, side-column width and
+// track-list width with the saved second set and clears the cached
+// vertical extent.  Nothing for an address that names no record.
+void SwapViewGeometry(EditorWindowPtr window);
 
 }  // namespace orvandel

@@ -1,10 +1,10 @@
-#include "editors/arrange/track_flag.h"
+#include "engine/windows/track_flag.h"
 
-#include "editors/arrange/launch_track_checks.h"
 #include "engine/engine_commands.h"
 #include "forms/mouse_input.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
+#include "song/editor_hooks.h"
 #include "song/launches.h"
 #include "song/list_items.h"
 #include "song/notice_codes.h"
@@ -55,14 +55,14 @@ bool ToggleTrackFlag(uint16_t modifiers, int32_t folder, int32_t track, uint32_t
 
 void PostTrackChange(uint32_t window, int32_t folder, int32_t track) {
   if (folder >= 0) {
-    CheckLaunchTrackNumbers(folder - 4);
+    EditorHooksTable().checkLaunchTrackNumbers(folder - 4);
     RefreshObjectsFromTracks(folder);
   } else {
     // Every folder's Launches follow their tracks.
     const uint32_t size = ListSize(kSequenceList);
     for (uint32_t n = 0; n < size; n += 4) {
       if (!IsFolder(static_cast<int32_t>(n))) continue;
-      CheckLaunchTrackNumbers(static_cast<int32_t>(n) - 4);
+      EditorHooksTable().checkLaunchTrackNumbers(static_cast<int32_t>(n) - 4);
       RefreshObjectsFromTracks(static_cast<int32_t>(n));
     }
     track = -1;

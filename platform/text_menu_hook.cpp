@@ -1,4 +1,4 @@
-#include "score/edit/text_menu_hook.h"
+#include "platform/text_menu_hook.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,5 @@
-#include "editors/arrange/scrub_tool.h"
+#include "editors/common/scrub_tool.h"
 
-#include "editors/arrange/arrange_tools.h"
 #include "editors/common/position_line.h"
 #include "editors/common/time_axis.h"
 #include "engine/playback_start.h"

@@ -1,0 +1,28 @@
+#include "app/editor_common_hook_registration.h"
+
+#include "editors/common/editor_common_hooks.h"
+#include "editors/event_list/event_rows.h"
+#include "score/edit/score_select_equal.h"
+#include "score/layout/score_position_map.h"
+#include "score/layout/score_window_sequence.h"
+#include "score/model/score_scale.h"
+#include "score/model/score_styles.h"
+#include "score/window/page_view_drawing.h"
+
+namespace orvandel {
+
+void RegisterEditorCommonHooks() {
+  EditorCommonHooks& hooks = EditorCommonHooksTable();
+  hooks.drawEventRow = DrawCurrentWindowEventRow;
+  hooks.scorePageViewAxis = ScoreWindowAxis;
+  hooks.scoreLinearViewAxis = ScorePositionAxis;
+  hooks.scoreStyleName = [](int32_t style) { return GetScoreStyle(style).Name(); };
+  hooks.scoreSelectEqual = ScoreSelectEqual;
+  hooks.setScoreSequence = SetScoreSequence;
+  hooks.setScoreZoomSteps = SetScoreZoomSteps;
+  hooks.recalcScoreExtent = RecalcScoreExtent;
+  hooks.scoreZoomStepPpi = ZoomStepPpi;
+  hooks.scoreZoomStepForValue = ZoomStepForValue;
+}
+
+}  // namespace orvandel
