@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/editor_hook_registration.h"
+#include "app/interface_hook_registration.h"
 #include "app/periodic_service_registration.h"
 #include "editors/common/editor_colors.h"
 #include "editors/arrange/arrange_script.h"
@@ -81,6 +82,7 @@ void FillDocumentTypesAndHooks() {
   RegisterPeriodicService();
   RegisterEditorHooks();
   RegisterScoreHooks();
+  RegisterInterfaceHooks();
   SetPrintJobEndHook(RestoreViewAfterPrint);
   RegisterTempoWindowScriptCommands();
   RegisterArrangeScriptCommands();

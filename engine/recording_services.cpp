@@ -2,7 +2,7 @@
 
 #include "engine/windows/transport_fields.h"
 #include "platform/menu_items.h"
-#include "forms/mouse_input.h"
+#include "platform/input_state.h"
 #include "platform/preferences_windows.h"
 
 namespace orvandel {
