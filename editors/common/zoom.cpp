@@ -26,7 +26,7 @@
 #include "platform/window_types.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/layout/score_window_sequence.h"
-#include "song/arrange_rows.h"
+#include "editors/common/arrange_rows.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
 #include "song/sequences.h"
