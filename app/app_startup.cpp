@@ -11,6 +11,8 @@
 #include "editors/hyper/lane_script.h"
 #include "editors/matrix/matrix_script.h"
 #include "editors/tempo/tempo_window_script.h"
+#include "platform/document_script.h"
+#include "platform/midi_file_script.h"
 #include "score/edit/signature_script.h"
 #include "score/window/score_script.h"
 #include "engine/input_ring.h"
@@ -91,6 +93,8 @@ void FillDocumentTypesAndHooks() {
   RegisterLaneScriptCommands();
   RegisterScoreScriptCommands();
   RegisterSignatureScriptCommands();
+  RegisterDocumentScriptCommands();
+  RegisterMidiFileScriptCommands();
   DocumentTypeTable documentTypes;
   documentTypes.count = 2;
   documentTypes.rows[0] = {FileTypeCode(".ZSG"), OpenSongOrMidiFile};

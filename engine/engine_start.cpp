@@ -22,7 +22,6 @@
 #include "song/song_activation.h"
 #include "song/song_files.h"
 #include "song/song_load_hooks.h"
-#include "song/midi_file_script.h"
 #include "engine/transport_script.h"
 
 namespace orvandel {
@@ -71,7 +70,6 @@ int InitSequencerEngine() {
   // manager opens once they are.
   OpenSoundCardManager();
   RegisterTransportScriptCommands();
-  RegisterMidiFileScriptCommands();
   started = true;
   return 0;
 }
