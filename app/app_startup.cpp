@@ -8,6 +8,7 @@
 #include "app/form_layer_hook_registration.h"
 #include "app/engine_hook_registration.h"
 #include "app/editor_window_hook_registration.h"
+#include "app/interface_hook_registration.h"
 #include "app/periodic_service_registration.h"
 #include "editors/common/editor_colors.h"
 #include "editors/arrange/arrange_script.h"
@@ -15,6 +16,8 @@
 #include "editors/hyper/lane_script.h"
 #include "editors/matrix/matrix_script.h"
 #include "editors/tempo/tempo_window_script.h"
+#include "platform/document_script.h"
+#include "platform/midi_file_script.h"
 #include "score/edit/signature_script.h"
 #include "score/window/score_script.h"
 #include "engine/input_ring.h"
@@ -92,6 +95,7 @@ void FillDocumentTypesAndHooks() {
   RegisterFormLayerHooks();
   RegisterEditorCommonHooks();
   RegisterEditorWindowHooks();
+  RegisterInterfaceHooks();
   SetPrintJobEndHook(RestoreViewAfterPrint);
   RegisterTempoWindowScriptCommands();
   RegisterArrangeScriptCommands();
@@ -100,6 +104,8 @@ void FillDocumentTypesAndHooks() {
   RegisterLaneScriptCommands();
   RegisterScoreScriptCommands();
   RegisterSignatureScriptCommands();
+  RegisterDocumentScriptCommands();
+  RegisterMidiFileScriptCommands();
   DocumentTypeTable documentTypes;
   documentTypes.count = 2;
   documentTypes.rows[0] = {FileTypeCode(".ZSG"), OpenSongOrMidiFile};

@@ -10,6 +10,7 @@
 #include "engine/sound_card_names.h"
 #include "song/time_conversion.h"
 #include "engine/transport_operations.h"
+#include "forms/tick_clock.h"
 #include "host/mem/bytes.h"
 #include "media/wave/wave_player_interface.h"
 #include "platform/cursors.h"
@@ -21,7 +22,6 @@
 #include "engine/song_activation.h"
 #include "song/song_files.h"
 #include "song/song_load_hooks.h"
-#include "song/midi_file_script.h"
 #include "engine/transport_script.h"
 
 namespace orvandel {
@@ -70,7 +70,6 @@ int InitSequencerEngine() {
   // manager opens once they are.
   OpenSoundCardManager();
   RegisterTransportScriptCommands();
-  RegisterMidiFileScriptCommands();
   started = true;
   return 0;
 }

@@ -4,7 +4,8 @@
 #include "forms/tick_clock.h"
 #include "host/mem/global_heap.h"
 #include "platform/cursors.h"
-#include "forms/mouse_input.h"
+#include "platform/input_state.h"
+#include "platform/interface_hooks.h"
 #include "song/edit_lock.h"
 #include "song/event_cell.h"
 #include "song/song_layout.h"
@@ -89,7 +90,7 @@ void MidiResetFieldPress() {
     MidiResetButton();
   }
   // The press is held until the button is up.
-  while (MouseButtons() != 0) {
+  while (InterfaceHooksTable().mouseButtons() != 0) {
   }
   ArrowCursor();
   s.fieldMessage = "";

@@ -5,7 +5,7 @@
 #include "engine/engine_clock.h"
 #include "engine/record_area.h"
 #include "engine/transport_operations.h"
-#include "platform/catch_marks.h"
+#include "platform/interface_hooks.h"
 #include "platform/editor_windows.h"
 #include "song/edit_lock.h"
 #include "song/slot_pool.h"
@@ -60,7 +60,7 @@ void ChaseToPosition(int32_t position) {
   dirty();
   ChaseLocked(song, position);
   EndSongEdit();
-  MarkWindowsOnLocate();
+  InterfaceHooksTable().markWindowsOnLocate();
 }
 
 void LocateSongPosition(int32_t position, int snap) {
@@ -102,7 +102,7 @@ void LocateSongPosition(int32_t position, int snap) {
     ChaseLocked(song, position);
     bool takesWaiting = recording && TakePooledMasterpointer(nullptr) >= 0;
     EndSongEdit();
-    MarkWindowsOnLocate();
+    InterfaceHooksTable().markWindowsOnLocate();
     if (takesWaiting) TakeRecording();
   }
   lastLocated = position;

@@ -10,7 +10,7 @@
 #include "song/time_conversion.h"
 #include "forms/tick_clock.h"
 #include "platform/alerts.h"
-#include "forms/mouse_input.h"
+#include "platform/input_state.h"
 #include "platform/preferences.h"
 #include "song/change_notices.h"
 #include "engine/locate.h"

@@ -20,7 +20,7 @@
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
-#include "forms/mouse_input.h"
+#include "platform/interface_hooks.h"
 #include "platform/window_commands.h"
 #include "platform/window_types.h"
 #include "song/arrangement_compile.h"
@@ -266,7 +266,7 @@ void ThruOffNow() {
   }
   if (HeldNoteCount() <= 0) return;
   PushCursor();
-  MouseButtons();
+  InterfaceHooksTable().mouseButtons();
   PopCursor();
   PostEngineCommand(7);
   WaitEngineIdle();

@@ -19,12 +19,11 @@
 #include "engine/sequencer_input.h"
 #include "song/tempo_map.h"
 #include "engine/transport_operations.h"
-#include "forms/field_clicks.h"
 #include "forms/tick_clock.h"
 #include "host/mm/midi_backend.h"
 #include "platform/alerts.h"
-#include "forms/mouse_input.h"
-#include "platform/offscreen_buffer.h"
+#include "platform/input_state.h"
+#include "platform/interface_hooks.h"
 #include "platform/preferences.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
@@ -122,7 +121,7 @@ void FullBlock(SongBlockRef block) {
   PollStateNow().phase = 5;
   ShowMidiInError();
   if (!ProgramInBackground()) ShowEngineAlerts();
-  ReleaseIdleOffscreen();
+  InterfaceHooksTable().releaseIdleOffscreen();
   if (TakeTimeCodeStopped() && !Preferences().KeepRecordingOnTimeCodeStop()) PunchOut();
   SongHeaderRef h = block.Header();
   SongHeaderRef display = block.Display();

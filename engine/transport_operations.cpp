@@ -12,10 +12,9 @@
 #include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
-#include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
-#include "forms/mouse_input.h"
-#include "forms/mouse_tracking.h"
+#include "platform/input_state.h"
+#include "platform/interface_hooks.h"
 #include "platform/preferences.h"
 #include "platform/window_manager.h"
 #include "song/arrange_functions.h"
@@ -426,19 +425,20 @@ namespace {
 // the steps.  Runs until the buttons of the press are released.
 void WindWhileHeld(int32_t step, const WindFieldEdges& field) {
   const int buttons = Input().buttons;
-  host::HWND previous = BeginWindowCapture(Port().window);
+  InterfaceHooks& hooks = InterfaceHooksTable();
+  host::HWND previous = hooks.beginPortCapture();
   for (int round = 0; round < kAutoRepeatRounds; ++round) {
-    if (!buttons || MouseButtons() != buttons) break;
+    if (!buttons || hooks.mouseButtons() != buttons) break;
     int32_t x = Input().mouseX;
     int64_t d = step > 0 ? int64_t{x} - field.left : int64_t{field.right} - x;
     int64_t target = int64_t{Header().Position()} + int64_t{step} * d;
     // Inside the song's positions; a move outside them is no move.
     if (target >= 0) LocateSongPositionAndRemember(ClampPosition(target), 0);
     int64_t wait = 50 - std::min<int64_t>(d < 0 ? -d : d, 40);
-    StampMouseDown();
-    AutoRepeatWhileHeld(static_cast<int>(wait));
+    hooks.stampMouseDown();
+    hooks.autoRepeatWhileHeld(static_cast<int>(wait));
   }
-  EndMouseCapture(previous);
+  hooks.endMouseCapture(previous);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "engine/external_sync.h"
 #include "engine/transport_operations.h"
 #include "host/automation/script_commands.h"
-#include "song/document_script.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
 #include "song/sequences.h"
@@ -182,7 +181,6 @@ void RegisterTransportScriptCommands() {
            "plays, is stopped, records, stands at a bar, shows a tempo or holds N recorded objects on its record track";
   c.section = "Program commands";
   host::automation::RegisterScriptCommand(c);
-  RegisterDocumentScriptCommands();
 }
 
 }  // namespace orvandel

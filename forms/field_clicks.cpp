@@ -26,11 +26,6 @@ void TrackPress(SpecItem* item) {
   if (item && !wasGated) item->flags &= static_cast<uint16_t>(~kItemGated);
 }
 
-bool& ValueDragFlag() {
-  static bool flag = false;
-  return flag;
-}
-
 bool LongPressPossible() {
   const InputState& in = Input();
   if (in.modifiers & kModAlt) return false;
@@ -113,16 +108,6 @@ bool ClickFieldAt(int xOffset, int yOffset, int w, int h, SpecItem* item, DataPt
 
 bool ClickField(int xOffset, int yOffset, int w, int h, SpecItem* item, DataPtr data) {
   return ClickFieldAt(xOffset, yOffset, w, h, item, data, nullptr, -1);
-}
-
-uint16_t& FieldTrackingWord() {
-  static uint16_t word = 0;
-  return word;
-}
-
-bool& FieldClickActive() {
-  static bool flag = false;
-  return flag;
 }
 
 }  // namespace orvandel

@@ -20,6 +20,7 @@
 #include "forms/field_keys.h"
 #include "forms/form_tree.h"
 #include "forms/hit_testing.h"
+#include "platform/input_state.h"
 
 namespace orvandel {
 
@@ -57,14 +58,8 @@ bool ClickField(int xOffset, int yOffset, int w, int h, SpecItem* item, DataPtr 
 // anything else changes the field directly.
 int StepOrPopupValue(int mode, int32_t amount);
 
-// Set while the mouse drags a value field; edit-class notices posted then
-// are coalesced as interim notices.
-bool& ValueDragFlag();
-// Non-zero while a field interaction (a tracked press) is in progress;
-// the key dispatcher then answers that a key is not used.
-uint16_t& FieldTrackingWord();
-// Set while a field click is handled; the idle poll then leaves the pending
-// interim notice alone.
-bool& FieldClickActive();
+// The value drag flag, the field-tracking word and the field click flag
+// (ValueDragFlag, FieldTrackingWord, FieldClickActive) are plain state of
+// platform/input_state.h.
 
 }  // namespace orvandel

@@ -20,7 +20,6 @@ namespace {
 struct HitState {
   FieldHitRecord hit;
   uint8_t activation = 1;
-  uint16_t stale = 0;
   ListUnderMouseRecord list;
   SpecItem* lastField = nullptr;
   SpecItem* lastPanel = nullptr;
@@ -315,7 +314,6 @@ void BodyOf(const SpecItem* item, int* offset, int* width) {
 
 FieldHitRecord& FieldHit() { return H().hit; }
 uint8_t& FieldActivation() { return H().activation; }
-uint16_t& FieldHitStale() { return H().stale; }
 ListUnderMouseRecord& ListUnderMouse() { return H().list; }
 SpecItem*& LastField() { return H().lastField; }
 SpecItem*& LastPanel() { return H().lastPanel; }
@@ -336,13 +334,13 @@ SpecItem* FieldUnderMouse() {
   if (FieldUnderMouseRoutine routine = H().testRoutine) return routine();
   WalkContext& w = Walk();
   const InputState& in = Input();
-  if (!H().stale && w.currentItem && IsValueItem(w.currentItem->flags) &&
+  if (!FieldHitStale() && w.currentItem && IsValueItem(w.currentItem->flags) &&
       InsideExclusive(Box{w.x, w.y, w.w, w.h}, in.mouseX, in.mouseY) && InsideClip(in.mouseX, in.mouseY)) {
     ActivateFieldContext(static_cast<const FieldHitRecord*>(nullptr));
     return Walk().currentItem;
   }
   SavedWalkState saved = SaveWalkState();
-  H().stale = 0;
+  FieldHitStale() = 0;
   if (!RunHitWalk()) {
     RestoreWalkState(saved);
     Walk().currentItem = nullptr;
@@ -491,6 +489,9 @@ bool CurrentFieldIsValue() {
 
 void SetFieldUnderMouseRoutine(FieldUnderMouseRoutine routine) { H().testRoutine = routine; }
 
-void ResetHitTestingForTesting() { H() = HitState{}; }
+void ResetHitTestingForTesting() {
+  H() = HitState{};
+  FieldHitStale() = 0;
+}
 
 }  // namespace orvandel

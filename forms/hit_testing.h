@@ -21,6 +21,7 @@
 
 #include "forms/form_tree.h"
 #include "forms/walk_context.h"
+#include "platform/input_state.h"
 
 namespace orvandel {
 
@@ -49,12 +50,8 @@ FieldHitRecord& FieldHit();
 // When set (1 at start), making a field current by a hit runs the field's
 // activation routine and the hover highlight.
 uint8_t& FieldActivation();
-// When set, the next FieldUnderMouse walks the form even if the mouse is
-// still over the current field (a song edit may have moved what is drawn
-// there); the idle routine sets it whenever no button is down.  It is the
-// hit-test cache flag and the hover retest flag in one (EndSongEdit sets
-// it).
-uint16_t& FieldHitStale();
+// The stale flag of the hit test (FieldHitStale) is plain state of
+// platform/input_state.h.
 
 // The innermost list container (0x81, 0x85) under the mouse in the last hit
 // walk, with its own data address and origin.

@@ -64,11 +64,6 @@ void DropKeyMessages(host::HWND window) {
 
 }  // namespace
 
-InputState& Input() {
-  static InputState state;
-  return state;
-}
-
 void MouseStateFromMessage(host::WPARAM keyWord, host::LPARAM lParam, bool moved, host::HWND window) {
   InputState& in = Input();
   if (window) UpdateMousePosition();

@@ -1,5 +1,6 @@
-// Mouse and modifier input: the one `InputState`, the polls every drag and
-// tracking loop runs, and the mouse capture count.
+// Mouse and modifier input: the polls every drag and tracking loop runs
+// over the one `InputState` (platform/input_state.h), and the mouse
+// capture count.
 //
 // The program follows a click with a synchronous loop in the handler that
 // got the button-down; the loop polls `MouseButtons`, which takes one mouse
@@ -15,52 +16,14 @@
 #include <cstdint>
 
 #include "host/types.h"
+#include "platform/input_state.h"
 
 namespace orvandel {
 
 struct WindowRecord;
 
-inline constexpr uint8_t kButtonLeft = 1;
-inline constexpr uint8_t kButtonRight = 2;
-inline constexpr uint8_t kButtonMiddle = 4;
-inline constexpr uint16_t kModShift = 0x04;
-inline constexpr uint16_t kModCtrl = 0x08;
-inline constexpr uint16_t kModAlt = 0x10;
-inline constexpr uint16_t kModRightButton = 0x20;
-inline constexpr uint8_t kEventMousePress = 1;
-inline constexpr uint8_t kEventIdle = 3;
-inline constexpr uint8_t kEventBlink = 13;
-
-struct InputState {
-  uint16_t buttons = 0;    // kButton* bits; set only from mouse messages
-  uint16_t modifiers = 0;  // kMod* bits
-  host::WPARAM keyWord = 0;  // wParam of the last mouse message
-  int32_t screenX = 0, screenY = 0;  // last mouse position on the screen
-  int16_t mouseX = 0, mouseY = 0;    // client coordinates of the port's window
-  int16_t moved = 0;                 // polls in a row that saw the mouse move
-  host::HWND lastWindow = 0;         // window and lParam of the last message handled
-  host::LPARAM lastLParam = 0;
-  int16_t pollNesting = 0;  // non-zero while a poll runs
-  int32_t captureCount = 0;
-  int32_t mouseDownTick = 0;  // when the current click began
-  int16_t clickCount = 0;     // 1 single, 2 double click
-  uint8_t shiftAloneCount = 0;
-  bool shiftAlone = false;
-  int32_t lastStep = 1;  // ButtonStep's last single-button step
-  // Drag limits: per axis an amount and a limit, and the reference position.
-  int16_t dragAmountX = 0, dragAmountY = 0;
-  int16_t dragLimitX = 0, dragLimitY = 0;
-  int16_t dragRefX = 0, dragRefY = 0;
-  // Idle tick data.
-  int32_t tick = 0;
-  int32_t nextServiceTick = 0;
-  uint8_t serviceFlag = 0;  // 1 on the idle ticks that fall every 30 ms
-  int32_t lastBlinkTick = 0;
-  int32_t blinkCountdown = 0;  // counted down by the ticks between blinks
-  uint8_t blinkPhase = 0;
-  uint8_t eventKind = 0;  // the form engine's event code: 1 press, 3 idle, 13 blink
-};
-InputState& Input();
+// The input state (InputState, Input(), the button, modifier and event
+// codes) is platform/input_state.h.
 
 // The poll of every drag and tracking loop; answers the buttons still down.
 // 0 while a popup value list is open and when there is no window.  In

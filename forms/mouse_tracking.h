@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/editor_window_record.h"
+#include "platform/input_state.h"
 
 namespace orvandel {
 
@@ -17,7 +18,6 @@ inline constexpr int32_t kClickHeldTicks = 50;   // 250 ms
 inline constexpr int32_t kHeldLongTicks = 40;    // 200 ms
 inline constexpr int32_t kBlinkTicks = 85;
 inline constexpr int32_t kServiceTicks = 6;      // 30 ms
-inline constexpr int kAutoRepeatRounds = 99999;
 
 // Captures, polls until no button is down, ends the capture.
 void WaitMouseUp();

@@ -6,8 +6,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "forms/form_walker.h"
-#include "platform/alert_dialog.h"
+#include "platform/interface_hooks.h"
 #include "platform/program_identity.h"
 #include "platform/cursors.h"
 #include "host/user/window_calls.h"
@@ -188,7 +187,8 @@ int ShowAlert(int defaultButton, const AlertSource& source) {
   // The walk state, the current song and the cursor shape are put back
   // when the alert closes.
   uint32_t shape = CurrentCursorShape();
-  SavedWalkState walk = SaveWalkState();
+  InterfaceHooks& hooks = InterfaceHooksTable();
+  hooks.saveWalkState();
   SongPtr song = CurrentSong();
   ArrowCursor();
   s.open = true;
@@ -198,10 +198,10 @@ int ShowAlert(int defaultButton, const AlertSource& source) {
     UiLockScope lock;
     AlertShown& shown = s.last;
     shown = Shown(content);
-    answer = RunAlertDialog(defaultButton, shown);
+    answer = hooks.runAlertDialog(defaultButton, shown);
   }
   s.open = false;
-  RestoreWalkState(walk);
+  hooks.restoreWalkState();
   SetCurrentSong(song);
   SetCursorShape(shape);
   return answer;
@@ -228,7 +228,7 @@ void Notice(const char* alertText) {
   AlertState& s = State();
   // A newer notice takes the place of one still shown.
   if (s.notice && host::IsWindow(s.notice)) host::DestroyWindow(s.notice);
-  s.notice = ShowAlertNoticeDialog(1, Shown(content));
+  s.notice = InterfaceHooksTable().showAlertNotice(1, Shown(content));
 }
 
 void Notice(const Text& alertText) { Notice(alertText.Get()); }

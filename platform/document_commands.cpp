@@ -6,7 +6,7 @@
 #include "platform/os_error_alerts.h"
 #include "platform/song_document_commands.h"
 #include "song/documents.h"
-#include "song/midi_file_export_command.h"
+#include "platform/midi_file_export_command.h"
 
 namespace orvandel {
 

@@ -17,6 +17,7 @@
 #include "host/gdi/gdi_types.h"
 #include "host/types.h"
 #include "host/user/structs.h"
+#include "forms/tick_clock.h"
 
 namespace orvandel {
 
@@ -119,11 +120,7 @@ DrawingPort& Port();
 int32_t SetDrawOption(int32_t value);  // answers the previous value
 int32_t GetDrawOption();
 
-// Busy-waits until the system millisecond count advanced by (n x 60) / 1000
-// milliseconds, the product taken as a signed 16-bit value.
-void Delay(int n);
-// The milliseconds `Delay` (n) waits.
-int DelayMilliseconds(int n);
+// The short waits (Delay, DelayMilliseconds) are forms/tick_clock.h.
 
 // Tests: the port back to its start state (fonts stay cached).
 void ResetDrawingPortForTesting();

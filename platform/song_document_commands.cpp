@@ -22,6 +22,7 @@
 #include "platform/main_loop.h"
 #include "platform/os_error_alerts.h"
 #include "platform/recent_files.h"
+#include "platform/screensets.h"
 #include "platform/selection_windows.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"

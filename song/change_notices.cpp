@@ -4,10 +4,9 @@
 #include <cstring>
 
 #include "song/engine_hooks.h"
-#include "forms/field_clicks.h"
-#include "platform/catch_marks.h"
+#include "platform/input_state.h"
 #include "platform/editor_windows.h"
-#include "platform/screensets.h"
+#include "platform/interface_hooks.h"
 #include "song/edit_lock.h"
 #include "song/editor_hooks.h"
 #include "song/event_cells.h"
@@ -130,7 +129,7 @@ void ReactToTrackChange(NoticeRef n) {
 void ReactToPlayState(NoticeRef n) {
   ForNoticeSong(n, [&](SongPtr song) {
     EditorHooksTable().playSelectedEvent(0, 0);
-    if (SongHeaderRef(song).Playing() || SongHeaderRef(song).Running()) MarkWindowsOnPlay();
+    if (SongHeaderRef(song).Playing() || SongHeaderRef(song).Running()) InterfaceHooksTable().markWindowsOnPlay();
     EngineHooksTable().restoreSyncAfterStop();
   });
 }
@@ -199,7 +198,7 @@ void React(NoticeRef n) {
       break;
     case CN_RESTORE_SCREENSET:
       S().blinkByte = 0;
-      PostRestoreScreenset();
+      InterfaceHooksTable().postRestoreScreenset();
       break;
     case CN_SELECTION:
       ReactToSelection(n);

@@ -4,10 +4,10 @@
 
 #include "song/environment_object.h"
 #include "song/environment_objects.h"
-#include "engine/windows/environment_object_lists.h"
 #include "song/change_queue.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
+#include "platform/interface_hooks.h"
 #include "song/change_notices.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
@@ -48,7 +48,7 @@ NewObject Create(int type, int32_t wanted) {
 
 void RunObjectListJob(int job) {
   ++jobRuns[job];
-  ginstMulti(job);
+  InterfaceHooksTable().objectListJob(job);
 }
 int ObjectListJobRuns(int job) { return jobRuns[job]; }
 int32_t LastCreatedObject() { return lastCreated; }

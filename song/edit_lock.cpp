@@ -9,7 +9,7 @@
 
 #include "song/environment_objects.h"
 #include "song/engine_hooks.h"
-#include "forms/field_clicks.h"
+#include "platform/input_state.h"
 #include "host/kernel/clock.h"
 #include "platform/cursors.h"
 #include "platform/debug_trace.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "forms/mouse_input.h"
+#include "platform/input_state.h"
 #include "song/song_block.h"
 
 namespace orvandel {
@@ -27,7 +27,7 @@ int SelectAll(Ptr32 list);
 int ToggleAll(Ptr32 list);
 void ToggleSelected(Ptr32 event);
 
-// Modifier bits of a click: kModShift, kModCtrl (forms/mouse_input.h).
+// Modifier bits of a click: kModShift, kModCtrl (platform/input_state.h).
 
 // The selection for a click on an event of a list: Shift without Ctrl
 // inverts the event's bit; otherwise, when the event is not selected or

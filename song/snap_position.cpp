@@ -5,7 +5,7 @@
 
 #include "song/tempo_map.h"
 #include "platform/editor_windows.h"
-#include "forms/mouse_input.h"
+#include "platform/input_state.h"
 #include "song/signature_state.h"
 #include "song/song_header.h"
 

@@ -8,8 +8,10 @@
 #include "song/change_queue.h"
 #include "host/kernel/errors.h"
 #include "host/kernel/files.h"
+#include "forms/tick_clock.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
+#include "platform/interface_hooks.h"
 #include "platform/preferences.h"
 #include "song/arrangement_compile.h"
 #include "song/default_objects.h"
@@ -269,7 +271,7 @@ LoadResult LoadSongImage(Ptr32 block, uint32_t size, LoadMode mode, uint32_t fil
     WriteBusyByte(block, busy);
     SongHeaderRef(block).SetBlockEnd(block + size - kBlockEndGap);
     InitNewSongInBlock();
-    SetCurrentScreensetNumber(1);
+    InterfaceHooksTable().setCurrentScreenset(1);
   }
   AddOpenSong(block);
   SongHeaderRef header(block);
@@ -333,8 +335,8 @@ int32_t PrepareSongSave(Document*, int32_t) {
   if (!IsSong(song)) return 0;
   SongHeaderRef header(song);
   header.SetSavedPosition(header.Playing() ? kPositionBar1 : header.Position());
-  SaveScreenset();
-  header.SetScreenset(static_cast<int16_t>(CurrentScreensetNumber()));
+  InterfaceHooksTable().saveScreenset();
+  header.SetScreenset(static_cast<int16_t>(InterfaceHooksTable().currentScreenset()));
   Ptr32 pseq = PseqOf(song);
   if (InSongBlock(song, pseq, SequenceRef::kBytesThroughRecordSettings))
     std::memcpy(host::HostPtr(SequenceRef(pseq).RecordSettings()), recordSettings.data(), kRecordSettingsBytes);

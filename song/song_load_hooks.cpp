@@ -1,7 +1,6 @@
 #include "song/song_load_hooks.h"
 
 #include "song/engine_hooks.h"
-#include "platform/screensets.h"
 #include "song/event_cells.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
@@ -81,7 +80,6 @@ void DrainRecordInput() { EngineHooksTable().drainRecordInput(); }
 
 void ResetSongLoadHooksForTesting() {
   LoadHooks() = LoadHookState{};
-  ResetScreensetsForTesting();
 }
 
 }  // namespace orvandel

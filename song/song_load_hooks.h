@@ -5,12 +5,10 @@
 // (song/editor_hooks.h).  User-interface thread only.
 #pragma once
 
-#include "platform/drawing_port.h"
 #include "song/tempo_list_marks.h"
 #include <cstdint>
 #include <string>
 
-#include "platform/screensets.h"
 #include "song/big_endian_song.h"
 #include "song/root_instruments.h"
 #include "song/song_pointers.h"
@@ -48,7 +46,8 @@ void DrainRecordInput();
 
 // The screenset state and the saving and restoring of a song's windows
 // (CurrentScreensetNumber, ResetScreensetStateFlag, SaveScreenset,
-// RestoreScreenset) are in platform/screensets.h.
+// RestoreScreenset) are the windows' (platform/screensets.h); the song
+// files reach them through platform/interface_hooks.h.
 
 // Tests: everything back to its start.
 void ResetSongLoadHooksForTesting();

@@ -9,7 +9,7 @@
 #include "song/engine_hooks.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
-#include "forms/mouse_tracking.h"
+#include "platform/interface_hooks.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/cell_walk.h"
@@ -230,7 +230,7 @@ void CreateTrackCommand() {
   if (object >= 0) SetTrackInstrument(folder, track, object);
   PostSongNoticeValue(CN_TRACKS, folder);
   // The click that chose the command must not go on into the new track row.
-  WaitMouseUp();
+  InterfaceHooksTable().waitMouseUp();
 }
 
 void AppendTrack() {

@@ -1,13 +1,11 @@
 // Linked into every test executable: before its tests run, the periodic
-// service goes into the change queue's hook, the editors, the score and
-// the engine put their routines into the song model's hook tables, the
-// engine's windows theirs into the engine's, the windows, the editors and
-// the score theirs into the forms layer's, and the editors and the score
-// theirs into the hook tables of the pieces every editor shares and of the
-// windows, as the program's start-up does, so that the lower layers behave
-// in the tests as they do in the program.  Before each test the state a
-// song's edits leave for the next idle poll is put back as a program start
-// finds it, so that no test runs work an earlier test asked for.
+// service goes into the change queue's hook and every other registration
+// of app/ fills its hook table (see the table of hook tables in
+// docs/architecture.md), as the program's start-up does, so that the lower
+// layers behave in the tests as they do in the program.  Before each test
+// the state a song's edits leave for the next idle poll is put back as a
+// program start finds it, so that no test runs work an earlier test asked
+// for.
 #include <gtest/gtest.h>
 
 #include "app/editor_common_hook_registration.h"
@@ -16,6 +14,7 @@
 #include "app/engine_window_hook_registration.h"
 #include "app/form_layer_hook_registration.h"
 #include "app/editor_window_hook_registration.h"
+#include "app/interface_hook_registration.h"
 #include "app/periodic_service_registration.h"
 #include "app/score_hook_registration.h"
 #include "song/arrangement_compile.h"
@@ -34,6 +33,7 @@ class ProgramHooksEnvironment : public ::testing::Environment {
     orvandel::RegisterFormLayerHooks();
     orvandel::RegisterEditorCommonHooks();
     orvandel::RegisterEditorWindowHooks();
+    orvandel::RegisterInterfaceHooks();
   }
 };
 

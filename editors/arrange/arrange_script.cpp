@@ -15,7 +15,7 @@
 #include "editors/arrange/track_rows.h"
 #include "song/environment_object.h"
 #include "forms/editor_frame.h"
-#include "song/arrange_rows.h"
+#include "editors/common/arrange_rows.h"
 #include "song/song_block.h"
 #include "song/track_tables.h"
 #include "editors/common/time_axis.h"

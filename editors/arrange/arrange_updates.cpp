@@ -31,7 +31,7 @@
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
 #include "platform/window_types.h"
-#include "song/arrange_rows.h"
+#include "editors/common/arrange_rows.h"
 #include "platform/song_document_commands.h"
 #include "song/documents.h"
 #include "song/event_cells.h"

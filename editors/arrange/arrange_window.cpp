@@ -48,7 +48,7 @@
 #include "platform/window_manager.h"
 #include "platform/window_native_state.h"
 #include "platform/window_types.h"
-#include "song/arrange_rows.h"
+#include "editors/common/arrange_rows.h"
 #include "song/change_notices.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"

@@ -12,7 +12,7 @@
 #include "platform/editor_windows.h"
 #include "platform/port_pen.h"
 #include "platform/text.h"
-#include "song/arrange_rows.h"
+#include "editors/common/arrange_rows.h"
 #include "song/event_cells.h"
 #include "song/event_search.h"
 #include "song/launch_record.h"

@@ -31,7 +31,7 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/signature_state.h"
-#include "song/arrange_rows.h"
+#include "editors/common/arrange_rows.h"
 #include "song/slot_pool.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"

@@ -20,7 +20,7 @@
 #include "platform/editor_windows.h"
 #include "forms/mouse_input.h"
 #include "platform/port_pen.h"
-#include "song/arrange_rows.h"
+#include "editors/common/arrange_rows.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"

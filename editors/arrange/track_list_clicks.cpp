@@ -28,7 +28,7 @@
 #include "forms/mouse_tracking.h"
 #include "platform/popup_choice.h"
 #include "platform/window_types.h"
-#include "song/arrange_rows.h"
+#include "editors/common/arrange_rows.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"

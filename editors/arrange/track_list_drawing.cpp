@@ -21,7 +21,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/offscreen_buffer.h"
 #include "platform/preferences.h"
-#include "song/arrange_rows.h"
+#include "editors/common/arrange_rows.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"

@@ -8,7 +8,7 @@
 #include "platform/editor_windows.h"
 #include "forms/mouse_input.h"
 #include "platform/offscreen_buffer.h"
-#include "song/arrange_rows.h"
+#include "editors/common/arrange_rows.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/track_tables.h"

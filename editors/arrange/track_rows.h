@@ -1,6 +1,6 @@
 // The arrange window's track rows: row k (1-based) stands for the k-th
 // entry of the folder's track table and is one row height high (the track
-// height of the window's vertical zoom step, song/arrange_rows.h); rows
+// height of the window's vertical zoom step, editors/common/arrange_rows.h); rows
 // are stacked from the top of the content below the ruler strip.
 // User-interface thread only.
 #pragma once

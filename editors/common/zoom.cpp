@@ -25,7 +25,7 @@
 #include "forms/mouse_tracking.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
-#include "song/arrange_rows.h"
+#include "editors/common/arrange_rows.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
 #include "song/sequences.h"

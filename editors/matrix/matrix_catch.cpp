@@ -14,7 +14,7 @@
 #include "platform/editor_windows.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
-#include "song/arrange_rows.h"
+#include "editors/common/arrange_rows.h"
 #include "song/event_cells.h"
 #include "song/event_search.h"
 #include "song/launch_record.h"

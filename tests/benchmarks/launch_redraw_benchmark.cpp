@@ -36,7 +36,7 @@
 #include "platform/window_manager.h"
 #include "platform/window_port.h"
 #include "platform/window_types.h"
-#include "song/arrange_rows.h"
+#include "editors/common/arrange_rows.h"
 #include "song/edit_lock.h"
 #include "song/event_search.h"
 #include "song/launches.h"

@@ -22,7 +22,7 @@
 #include "score/layout/score_window_data.h"
 #include "score/window/score_view_commands.h"
 #include "score/window/text_styles_window.h"
-#include "song/arrange_menus.h"
+#include "platform/arrange_menus.h"
 #include "song/documents.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"

@@ -786,7 +786,7 @@ TEST(ArrangeDrag, SnapWordByZoomNoteAndKind) {
 #include "editors/arrange/launch_resize.h"
 #include "forms/screen_port.h"
 #include "host/user/window_calls.h"
-#include "song/arrange_rows.h"
+#include "editors/common/arrange_rows.h"
 #include "editors/arrange/arrange_updates.h"
 #include "editors/arrange/arrange_window.h"
 #include "forms/screen_port.h"

@@ -31,7 +31,7 @@
 #include "forms/walk_context.h"
 #include "platform/document_order.h"
 #include "platform/window_types.h"
-#include "song/arrange_rows.h"
+#include "editors/common/arrange_rows.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
 #include "song/sequence_header.h"

@@ -18,7 +18,7 @@
 #include "platform/key_command_routines.h"
 #include "forms/mouse_input.h"
 #include "platform/window_types.h"
-#include "song/arrange_rows.h"
+#include "editors/common/arrange_rows.h"
 #include "song/launches.h"
 #include "song/sequence_header.h"
 #include "song/song_header.h"

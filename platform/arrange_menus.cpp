@@ -1,4 +1,4 @@
-#include "song/arrange_menus.h"
+#include "platform/arrange_menus.h"
 
 #include <array>
 #include <memory>

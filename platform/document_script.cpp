@@ -1,4 +1,4 @@
-#include "song/document_script.h"
+#include "platform/document_script.h"
 
 #include "host/automation/script_commands.h"
 #include "platform/song_document_commands.h"
@@ -12,6 +12,11 @@ std::string CheckDocumentStep(const std::vector<std::string>& args) {
   if (args[0] == "save" || args[0] == "expect-changed" || args[0] == "expect-unchanged") return "";
   return "unknown document action: " + args[0];
 }
+
+// Registered when the program starts, before a script given on the command
+// line is parsed (the program's start-up registers it again, which changes
+// nothing and keeps this file in the program).
+[[maybe_unused]] const bool kDocumentCommandRegistered = (RegisterDocumentScriptCommands(), true);
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "song/arrange_rows.h"
+#include "editors/common/arrange_rows.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "song/midi_file_export_command.h"
+#include "platform/midi_file_export_command.h"
 
 #include <algorithm>
 #include <cstring>

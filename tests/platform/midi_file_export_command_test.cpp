@@ -2,7 +2,7 @@
 // has MIDI events, events before bar 1 and the upbeat question), the
 // option that never writes a format 0 file, a sequence as the source, and
 // the write with its alerts.
-#include "song/midi_file_export_command.h"
+#include "platform/midi_file_export_command.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The arrange window's local menus: the tree built from the entry tables in
 // each language, the menus joining the bar while an arrange window is in
 // front, and chosen items running their commands in that window.
-#include "song/arrange_menus.h"
+#include "platform/arrange_menus.h"
 
 #include <gtest/gtest.h>
 

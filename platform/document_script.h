@@ -1,6 +1,6 @@
 // The script command `document`: saving the active song document the way
 // the File menu's Save does, and checking its changed flag.
-// Registered with the transport's command when the program starts.
+// Registered when the program starts (and again by its start-up).
 // User-interface thread only.
 #pragma once
 

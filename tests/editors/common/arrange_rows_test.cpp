@@ -1,6 +1,6 @@
 // The arrange window's row height by its vertical zoom step and the scroll
 // that brings a track's row into view.
-#include "song/arrange_rows.h"
+#include "editors/common/arrange_rows.h"
 
 #include <gtest/gtest.h>
 

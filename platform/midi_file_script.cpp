@@ -1,4 +1,4 @@
-#include "song/midi_file_script.h"
+#include "platform/midi_file_script.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include "host/automation/script.h"
 #include "host/automation/script_commands.h"
 #include "platform/deferred_calls.h"
-#include "song/midi_file_export_command.h"
+#include "platform/midi_file_export_command.h"
 #include "song/song_block.h"
 #include "song/song_pointers.h"
 
