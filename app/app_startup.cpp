@@ -49,6 +49,7 @@
 #include "platform/upgrades_window.h"
 #include "platform/window_manager.h"
 #include "app/score_hook_registration.h"
+#include "app/window_hook_registration.h"
 #include "score/window/score_printing.h"
 #include "platform/song_document_commands.h"
 #include "engine/engine_start.h"
@@ -76,11 +77,13 @@ int OpenSongOrMidiFile(const std::string& path, int mode, int flags) { return Op
 }  // namespace
 
 void FillDocumentTypesAndHooks() {
-  // The change queue reaches the periodic service, and the song model the
-  // editors and the score, through their hooks.
+  // The change queue reaches the periodic service, the song model the
+  // editors and the score, and the layers below the windows the window
+  // layer, through their hooks.
   RegisterPeriodicService();
   RegisterEditorHooks();
   RegisterScoreHooks();
+  RegisterWindowHooks();
   SetPrintJobEndHook(RestoreViewAfterPrint);
   RegisterTempoWindowScriptCommands();
   RegisterArrangeScriptCommands();

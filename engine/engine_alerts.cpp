@@ -8,7 +8,7 @@
 #include "host/mm/midi_faults.h"
 #include "platform/alerts.h"
 #include "platform/notices.h"
-#include "platform/main_loop.h"
+#include "platform/quit_request.h"
 #include "platform/preferences_windows.h"
 #include "platform/text.h"
 #include "song/memory_redistribution.h"

@@ -1,10 +1,11 @@
 #include "engine/idle_poll_neighbours.h"
 
 #include "engine/engine_flags.h"
-#include "platform/frame_window.h"
+#include "platform/frame_handles.h"
+#include "platform/program_sounds.h"
 #include "platform/key_commands_window.h"
 #include "platform/selection_windows.h"
-#include "platform/window_helpers.h"
+#include "platform/window_hooks.h"
 
 namespace orvandel {
 namespace {
@@ -23,7 +24,7 @@ void PlaySystemSound(int number) {
 
 bool ProgramInBackground() { return FrameInBackground(); }
 
-bool KeyHandlingSuspended() { return TextEditOpen(); }
+bool KeyHandlingSuspended() { return WindowHooksTable().textEditOpen(); }
 
 void OpenWindowOfTemplateIndex(int templateIndex) {
   ++neighbourCalls.openWindow;

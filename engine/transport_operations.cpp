@@ -13,12 +13,11 @@
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/drawing_port.h"
-#include "platform/editor_windows.h"
-#include "platform/menu_items.h"
+#include "platform/current_editor_window.h"
 #include "forms/mouse_input.h"
 #include "forms/mouse_tracking.h"
 #include "platform/preferences.h"
-#include "platform/window_manager.h"
+#include "platform/window_hooks.h"
 #include "song/arrange_functions.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
@@ -245,7 +244,7 @@ void StopSequencer(bool update) {
   if (!HaveSong()) return;
   SongHeaderRef h = Header();
   bool wasPlaying = h.Playing() != 0;
-  bool passes = update && WindowRecordExists();
+  bool passes = update && WindowHooksTable().windowRecordExists();
   h.SetPlaying(0);
   PostEngineCommand(1);
   MarkSongChanged();
@@ -636,7 +635,7 @@ void ClickButton(bool held) {
     // A held press is no switch: the shown switches keep the song's value,
     // and the click popup opens under the mouse.
     Shown().SetClickSwitches(Header().ClickSwitches());
-    PopupMenuAt(ClickPopupTree(), Input().mouseX, Input().mouseY, nullptr);
+    WindowHooksTable().popupMenuAt(ClickPopupTree(), Input().mouseX, Input().mouseY, nullptr);
     return;
   }
   StoreSwitchLocked([](SongHeaderRef h, SongHeaderRef shown) { h.SetClickSwitches(shown.ClickSwitches()); });

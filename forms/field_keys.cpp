@@ -13,10 +13,9 @@
 #include "forms/walk_context.h"
 #include "platform/dialog_window.h"
 #include "platform/form_engine_services.h"
-#include "platform/key_commands.h"
+#include "platform/window_hooks.h"
 #include "forms/mouse_input.h"
-#include "platform/window_commands.h"
-#include "platform/window_manager.h"
+#include "platform/key_state.h"
 
 namespace orvandel {
 namespace {
@@ -166,7 +165,7 @@ int FieldKeyDown() {
       return -1;
     }
   }
-  const int32_t answer = HandleKeyCommand(CurrentWindowRecord());
+  const int32_t answer = WindowHooksTable().handleKeyInCurrentWindow();
   if (answer == -1) return -1;
   // Any other answer but "not used" is a command that took the key, whatever
   // it answered: passed on, the key hook would run it a second time.

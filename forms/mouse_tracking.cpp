@@ -14,11 +14,11 @@
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
-#include "platform/editor_windows.h"
+#include "platform/current_editor_window.h"
 #include "platform/form_engine_services.h"
 #include "forms/mouse_input.h"
-#include "platform/window_helpers.h"
-#include "platform/window_manager.h"
+#include "platform/window_hooks.h"
+#include "platform/window_records.h"
 
 namespace orvandel {
 namespace {
@@ -208,7 +208,7 @@ void TrackFormClick() {
   }
   if ((FloatingPanelState() & 0x80) && CancelFloatingPanelClose()) {
     FloatingPanelState() = 1;
-  } else if (!TextEditOpenInCurrentWindow() && panelAtEntry > 0) {
+  } else if (!WindowHooksTable().textEditOpenInCurrentWindow() && panelAtEntry > 0) {
     FloatingPanelState() = 0;
   }
   uperiodic();
@@ -226,12 +226,12 @@ void SelectToolForButton(WindowRecord* record, EditorWindowPtr window) {
   EditorWindowRef editor(window);
   uint8_t tool = (Input().buttons & kButtonRight) ? editor.RightButtonTool() : editor.LeftButtonTool();
   CurrentTool() = tool;
-  UpdateCursorUnderMouse();
+  WindowHooksTable().updateCursorUnderMouse();
   if (tool != editor.Tool()) {
     editor.SetTool(tool);
     pendingToolWindow = window;
     pendingToolForm = record ? record->form : nullptr;
-    CallWindowHandler(record, &RedrawToolFields);
+    WindowHooksTable().callInWindow(record, &RedrawToolFields);
     pendingToolWindow = 0;
     pendingToolForm = nullptr;
   }

@@ -18,7 +18,7 @@
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_window_record.h"
-#include "platform/editor_windows.h"
+#include "platform/current_editor_window.h"
 #include "platform/form_engine_services.h"
 #include "forms/mouse_input.h"
 #include "song/event_cells.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/window_manager.h"
+#include "platform/window_hooks.h"
 #include "song/memory_redistribution.h"
 
 namespace orvandel {
@@ -71,7 +71,7 @@ void RunDeferredCalls() {
 
 size_t PendingCallCount() { return State().count; }
 
-bool PostCloseWindow() { return PostCloseOfWindow(CurrentWindowRecord()); }
+bool PostCloseWindow() { return WindowHooksTable().postCloseOfCurrentWindow(); }
 
 bool PostRedistributeSongMemory() { return PostCall(RedistributeThroughRing, 0); }
 

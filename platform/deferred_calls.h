@@ -46,7 +46,8 @@ void EmptyDeferredRoutine(uintptr_t argument);
 //
 // Window closes and memory redistribution through the ring.  Each answers
 // whether the call was queued.  PostCloseWindow closes the current window
-// (platform/window_manager.h, PostCloseOfWindow).
+// (platform/window_manager.h, PostCloseOfWindow, reached through
+// platform/window_hooks.h).
 bool PostCloseWindow();
 bool PostRedistributeSongMemory();
 // Cancels a queued redistribution (the redistribution does this itself, so

@@ -8,7 +8,7 @@
 #include "engine/sequencer_idle_poll.h"
 #include "forms/field_clicks.h"
 #include "platform/catch_marks.h"
-#include "platform/editor_windows.h"
+#include "platform/current_editor_window.h"
 #include "platform/screensets.h"
 #include "song/edit_lock.h"
 #include "song/editor_hooks.h"

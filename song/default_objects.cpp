@@ -7,7 +7,7 @@
 #include "engine/windows/environment_object_lists.h"
 #include "song/change_queue.h"
 #include "platform/alerts.h"
-#include "platform/editor_windows.h"
+#include "platform/current_editor_window.h"
 #include "song/change_notices.h"
 #include "song/list_item.h"
 #include "song/list_items.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "song/tempo_map.h"
-#include "platform/editor_windows.h"
+#include "platform/current_editor_window.h"
 #include "forms/mouse_input.h"
 #include "song/signature_state.h"
 #include "song/song_header.h"

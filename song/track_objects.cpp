@@ -8,7 +8,7 @@
 #include "engine/environment_objects.h"
 #include "engine/recording.h"
 #include "platform/alerts.h"
-#include "platform/editor_windows.h"
+#include "platform/current_editor_window.h"
 #include "forms/mouse_tracking.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"

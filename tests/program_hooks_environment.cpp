@@ -1,8 +1,9 @@
 // Linked into every test executable: before its tests run, the periodic
-// service goes into the change queue's hook and the editors and the score
-// put their routines into the song model's hook table, as the
-// program's start-up does, so that the song model behaves in the tests as
-// it does in the program.  Before each test the state a song's edits leave
+// service goes into the change queue's hook, the editors and the score
+// put their routines into the song model's hook table and the window layer
+// its routines into the table of the layers below it, as the program's
+// start-up does, so that the song model behaves in the tests as it does in
+// the program.  Before each test the state a song's edits leave
 // for the next idle poll is put back as a program start finds it, so that
 // no test runs work an earlier test asked for.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "app/editor_hook_registration.h"
 #include "app/periodic_service_registration.h"
 #include "app/score_hook_registration.h"
+#include "app/window_hook_registration.h"
 #include "song/arrangement_compile.h"
 #include "song/song_pointers.h"
 
@@ -21,6 +23,7 @@ class ProgramHooksEnvironment : public ::testing::Environment {
     orvandel::RegisterPeriodicService();
     orvandel::RegisterEditorHooks();
     orvandel::RegisterScoreHooks();
+    orvandel::RegisterWindowHooks();
   }
 };
 
