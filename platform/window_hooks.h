@@ -75,7 +75,7 @@ struct WindowHooks {
   void (*redrawAllWindows)() = []() {};
   // Asks every window of the document to close.
   void (*closeDocumentWindows)(Document* document) = [](Document*) {};
-  // The active document's file specification (kFileSpecSize bytes, below);
+  // The active document's file specification (kFileSpecSize bytes, above);
   // 1, or 0 without an active document.
   int (*documentFileSpec)(uint8_t* out) = [](uint8_t*) { return 0; };
 
