@@ -57,6 +57,7 @@
 #include "platform/upgrades_window.h"
 #include "platform/window_manager.h"
 #include "app/score_hook_registration.h"
+#include "app/window_hook_registration.h"
 #include "score/window/score_printing.h"
 #include "platform/song_document_commands.h"
 #include "engine/engine_start.h"
@@ -84,9 +85,9 @@ int OpenSongOrMidiFile(const std::string& path, int mode, int flags) { return Op
 }  // namespace
 
 void FillDocumentTypesAndHooks() {
-  // The change queue reaches the periodic service, the song model the
-  // editors, the score and the engine, the engine its windows, and the
-  // forms the windows, the editors and the score, through their hooks.
+  // The change queue reaches the periodic service, and every lower layer
+  // the layers above it, through their hooks (the table of hook tables in
+  // docs/architecture.md lists them).
   RegisterPeriodicService();
   RegisterEditorHooks();
   RegisterScoreHooks();
@@ -96,6 +97,7 @@ void FillDocumentTypesAndHooks() {
   RegisterEditorCommonHooks();
   RegisterEditorWindowHooks();
   RegisterInterfaceHooks();
+  RegisterWindowHooks();
   SetPrintJobEndHook(RestoreViewAfterPrint);
   RegisterTempoWindowScriptCommands();
   RegisterArrangeScriptCommands();

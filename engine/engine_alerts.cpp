@@ -9,7 +9,7 @@
 #include "host/mm/midi_faults.h"
 #include "platform/alerts.h"
 #include "platform/notices.h"
-#include "platform/main_loop.h"
+#include "platform/quit_request.h"
 #include "platform/text.h"
 #include "song/memory_redistribution.h"
 #include "song/song_block.h"

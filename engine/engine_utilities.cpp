@@ -6,8 +6,8 @@
 #include "host/user/window_calls.h"
 #include "platform/alerts.h"
 #include "platform/program_identity.h"
-#include "platform/frame_window.h"
-#include "platform/window_manager.h"
+#include "platform/frame_handles.h"
+#include "platform/window_hooks.h"
 
 namespace orvandel {
 namespace {
@@ -24,8 +24,8 @@ host::HWND ModalWindow() {
 
 host::HWND WindowToClose() {
   if (host::HWND modal = ModalWindow()) return modal;
-  if (WindowRecord* current = CurrentWindowRecord(); current && host::IsWindow(current->window)) {
-    return current->window;
+  if (host::HWND current = WindowHooksTable().currentWindowHandle(); current && host::IsWindow(current)) {
+    return current;
   }
   if (host::HWND capture = host::GetCapture(); capture && host::IsWindow(capture)) return capture;
   if (host::HWND client = MdiClientWindow(); client && host::IsWindow(client)) {

@@ -2,8 +2,9 @@
 
 #include "engine/engine_flags.h"
 #include "engine/engine_window_hooks.h"
-#include "platform/frame_window.h"
-#include "platform/window_helpers.h"
+#include "platform/frame_handles.h"
+#include "platform/program_sounds.h"
+#include "platform/window_hooks.h"
 
 namespace orvandel {
 namespace {
@@ -22,7 +23,7 @@ void PlaySystemSound(int number) {
 
 bool ProgramInBackground() { return FrameInBackground(); }
 
-bool KeyHandlingSuspended() { return TextEditOpen(); }
+bool KeyHandlingSuspended() { return WindowHooksTable().textEditOpen(); }
 
 void OpenWindowOfTemplateIndex(int templateIndex) {
   ++neighbourCalls.openWindow;

@@ -6,7 +6,6 @@
 #include "engine/record_area.h"
 #include "engine/transport_operations.h"
 #include "platform/interface_hooks.h"
-#include "platform/editor_windows.h"
 #include "song/edit_lock.h"
 #include "song/slot_pool.h"
 #include "song/snap_position.h"

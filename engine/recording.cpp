@@ -19,9 +19,9 @@
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"
-#include "platform/editor_windows.h"
 #include "platform/interface_hooks.h"
-#include "platform/window_commands.h"
+#include "platform/current_editor_window.h"
+#include "platform/window_hooks.h"
 #include "platform/window_types.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
@@ -265,9 +265,9 @@ void ThruOffNow() {
     return;
   }
   if (HeldNoteCount() <= 0) return;
-  PushCursor();
+  WindowHooksTable().pushCursor();
   InterfaceHooksTable().mouseButtons();
-  PopCursor();
+  WindowHooksTable().popCursor();
   PostEngineCommand(7);
   WaitEngineIdle();
 }
@@ -464,7 +464,7 @@ int16_t PrepareRecording() {
     SetLastLocateTarget(position);
     SetRecordStartRequest(position);
   }
-  EditorWindowPtr top = TopEditorWindow();
+  EditorWindowPtr top = WindowHooksTable().topEditorWindow();
   if (top && EditorWindowType(top) == WT_ARRANGE && WindowShownSequence(top) != h.RecordFolder()) {
     if (Alert(1, kOtherFolderShown) == 1) return 0;
   }

@@ -1,6 +1,7 @@
 #include "engine/recording_services.h"
 
 #include "engine/engine_window_hooks.h"
+#include "platform/window_hooks.h"
 
 namespace orvandel {
 

@@ -12,11 +12,11 @@
 #include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
-#include "platform/editor_windows.h"
 #include "platform/input_state.h"
 #include "platform/interface_hooks.h"
+#include "platform/current_editor_window.h"
 #include "platform/preferences.h"
-#include "platform/window_manager.h"
+#include "platform/window_hooks.h"
 #include "song/arrange_functions.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
@@ -243,7 +243,7 @@ void StopSequencer(bool update) {
   if (!HaveSong()) return;
   SongHeaderRef h = Header();
   bool wasPlaying = h.Playing() != 0;
-  bool passes = update && WindowRecordExists();
+  bool passes = update && WindowHooksTable().windowRecordExists();
   h.SetPlaying(0);
   PostEngineCommand(1);
   MarkSongChanged();

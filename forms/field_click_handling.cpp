@@ -21,9 +21,9 @@
 #include "platform/cursors.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_window_record.h"
-#include "platform/editor_windows.h"
 #include "forms/form_click_state.h"
-#include "platform/menu_items.h"
+#include "platform/current_editor_window.h"
+#include "platform/window_hooks.h"
 #include "platform/monitor_functions.h"
 #include "forms/mouse_input.h"
 #include "forms/mouse_tracking.h"
@@ -106,7 +106,7 @@ int ClickFixedObject(SpecItem* item) {
   switch (EndKind(item->flags)) {
     case kKindButton: {
       ButtonItem* b = As<ButtonItem>(item);
-      if (!(b->buttonFlags & kMenuDisabled)) PopupMenuAt(item, w.x, w.y, w.fieldData);
+      if (!(b->buttonFlags & kMenuDisabled)) WindowHooksTable().popupMenuAt(item, w.x, w.y, w.fieldData);
       return 0;
     }
     case kKindMenuEntry: {

@@ -12,10 +12,9 @@
 #include "forms/hit_testing.h"
 #include "forms/tick_clock.h"
 #include "forms/walk_context.h"
-#include "platform/key_commands.h"
+#include "platform/window_hooks.h"
 #include "forms/mouse_input.h"
-#include "platform/window_commands.h"
-#include "platform/window_manager.h"
+#include "platform/key_state.h"
 
 namespace orvandel {
 namespace {
@@ -165,7 +164,7 @@ int FieldKeyDown() {
       return -1;
     }
   }
-  const int32_t answer = HandleKeyCommand(CurrentWindowRecord());
+  const int32_t answer = WindowHooksTable().handleKeyInCurrentWindow();
   if (answer == -1) return -1;
   // Any other answer but "not used" is a command that took the key, whatever
   // it answered: passed on, the key hook would run it a second time.

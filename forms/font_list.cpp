@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/gdi/font.h"
-#include "platform/menu_items.h"
+#include "platform/menu_item_states.h"
 #include "platform/text.h"
 #include "song/undo.h"
 

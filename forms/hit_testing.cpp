@@ -9,7 +9,8 @@
 #include "forms/item_drawing.h"
 #include "forms/walk_clip.h"
 #include "platform/drawing_port.h"
-#include "platform/editor_windows.h"
+#include "platform/window_hooks.h"
+#include "platform/window_records.h"
 #include "platform/font_cache.h"
 #include "forms/mouse_input.h"
 #include "song/undo.h"
@@ -476,7 +477,7 @@ void SetCurrentForm(SpecItem* root) {
   SetUndoName("");
 }
 
-void BindFormOfWindow() { SetCurrentForm(WindowSpecOf(Port().record)); }
+void BindFormOfWindow() { SetCurrentForm(WindowHooksTable().windowSpecOf(Port().record)); }
 
 void RememberLastField() {
   if (H().list.list) H().lastPanel = Walk().parentItem;

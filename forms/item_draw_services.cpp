@@ -9,10 +9,10 @@
 #include "forms/scrolling.h"
 #include "forms/walk_context.h"
 #include "platform/cell_text.h"
-#include "platform/key_commands.h"
-#include "platform/menu_items.h"
+#include "platform/key_names.h"
+#include "platform/window_hooks.h"
 #include "platform/drawing_port.h"
-#include "platform/window_manager.h"
+#include "platform/window_records.h"
 
 namespace orvandel {
 namespace {
@@ -57,7 +57,7 @@ void SetItemEnabled(MenuCommandItem* entry, bool enabled) {
   entry->value = static_cast<uint16_t>(enabled ? entry->value & ~kMenuDisabled : entry->value | kMenuDisabled);
 }
 
-void MergeWindowMenus() { MergeWindowMenus(ActiveWindowRecord()); }
+void MergeWindowMenus() { WindowHooksTable().mergeFrontWindowMenus(); }
 
 bool PortIsFrontWindow() { return Port().record && Port().record == ActiveWindowRecord(); }
 

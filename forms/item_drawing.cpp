@@ -19,7 +19,7 @@
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "platform/menu_items.h"
+#include "platform/menu_item_states.h"
 #include "platform/param_box_rows.h"
 #include "platform/text_tables.h"
 #include "platform/widget_rendering.h"

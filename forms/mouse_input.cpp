@@ -11,7 +11,7 @@
 #include "host/user/window_calls.h"
 #include "platform/cursors.h"
 #include "platform/drawing_port.h"
-#include "platform/window_manager.h"
+#include "platform/window_records.h"
 
 namespace orvandel {
 namespace {

@@ -14,12 +14,12 @@
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
-#include "platform/editor_windows.h"
 #include "forms/form_click_state.h"
 #include "forms/form_layer_hooks.h"
+#include "platform/current_editor_window.h"
 #include "forms/mouse_input.h"
-#include "platform/window_helpers.h"
-#include "platform/window_manager.h"
+#include "platform/window_hooks.h"
+#include "platform/window_records.h"
 
 namespace orvandel {
 namespace {
@@ -209,7 +209,7 @@ void TrackFormClick() {
   }
   if ((FloatingPanelState() & 0x80) && FormLayerHooksTable().cancelFloatingPanelClose()) {
     FloatingPanelState() = 1;
-  } else if (!TextEditOpenInCurrentWindow() && panelAtEntry > 0) {
+  } else if (!WindowHooksTable().textEditOpenInCurrentWindow() && panelAtEntry > 0) {
     FloatingPanelState() = 0;
   }
   uperiodic();
@@ -227,12 +227,12 @@ void SelectToolForButton(WindowRecord* record, EditorWindowPtr window) {
   EditorWindowRef editor(window);
   uint8_t tool = (Input().buttons & kButtonRight) ? editor.RightButtonTool() : editor.LeftButtonTool();
   CurrentTool() = tool;
-  UpdateCursorUnderMouse();
+  WindowHooksTable().updateCursorUnderMouse();
   if (tool != editor.Tool()) {
     editor.SetTool(tool);
     pendingToolWindow = window;
     pendingToolForm = record ? record->form : nullptr;
-    CallWindowHandler(record, &RedrawToolFields);
+    WindowHooksTable().callInWindow(record, &RedrawToolFields);
     pendingToolWindow = 0;
     pendingToolForm = nullptr;
   }

@@ -2,7 +2,7 @@
 
 #include "forms/editor_frame.h"
 #include "forms/scroll_bar_data.h"
-#include "platform/window_manager.h"
+#include "platform/window_records.h"
 #include "platform/window_native_state.h"
 
 namespace orvandel {

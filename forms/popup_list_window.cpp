@@ -31,12 +31,13 @@
 #include "host/user/window_constants.h"
 #include "platform/deferred_calls.h"
 #include "platform/drawing_port.h"
-#include "platform/frame_window.h"
+#include "platform/frame_handles.h"
 #include "platform/monitor_functions.h"
 #include "forms/mouse_input.h"
 #include "platform/popup_choice.h"
 #include "platform/port_switching.h"
-#include "platform/window_manager.h"
+#include "platform/window_hooks.h"
+#include "platform/window_records.h"
 #include "song/edit_lock.h"
 
 namespace orvandel {
@@ -95,7 +96,7 @@ void InOpeningWindow(void (*routine)()) {
   if (!record)
     routine();
   else if (IsLiveWindowRecord(record))
-    CallWindowHandler(record, routine);
+    WindowHooksTable().callInWindow(record, routine);
 }
 
 int32_t g_popupChosenIndex = -1;

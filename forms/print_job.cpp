@@ -20,10 +20,10 @@
 #include "host/user/window_calls.h"
 #include "platform/program_identity.h"
 #include "platform/drawing_port.h"
-#include "platform/editor_windows.h"
+#include "platform/window_hooks.h"
 #include "forms/text_fonts.h"
-#include "platform/frame_window.h"
-#include "platform/window_manager.h"
+#include "platform/frame_handles.h"
+#include "platform/window_records.h"
 
 namespace orvandel {
 namespace {
@@ -50,7 +50,7 @@ JobState& Job() {
 
 // The title of the front document window: the job's document name.
 std::string FrontDocumentTitle() {
-  WindowRecord* record = RecordOfEditorWindow(TopEditorWindow());
+  WindowRecord* record = WindowHooksTable().recordOfEditorWindow(TopEditorWindow());
   if (!record || !record->window) return std::string();
   char title[256] = {};
   host::GetWindowTextA(record->window, title, sizeof title);

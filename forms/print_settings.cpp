@@ -16,7 +16,7 @@
 #include "host/user/common_dialogs.h"
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"
-#include "platform/editor_windows.h"
+#include "platform/window_hooks.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
 #include "song/documents.h"
@@ -225,7 +225,7 @@ int32_t PageSetupCommand(int flags) {
 int32_t PrintCommand(int flags) {
   Document* document = ActiveDocument();
   if (flags & 0x100) {
-    EditorWindowPtr top = TopEditorWindow();
+    EditorWindowPtr top = WindowHooksTable().topEditorWindow();
     return document && top && EditorWindowRef(top).Type() == WT_SCORE ? 1 : 0;
   }
   if (!document) return 0;

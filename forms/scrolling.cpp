@@ -14,7 +14,7 @@
 #include "host/gdi/clip.h"
 #include "platform/drawing_port.h"
 #include "platform/port_coordinates.h"
-#include "platform/window_helpers.h"
+#include "platform/update_region.h"
 #include "platform/window_native_state.h"
 
 namespace orvandel {

@@ -19,11 +19,12 @@
 #include "host/user/window_constants.h"
 #include "platform/deferred_calls.h"
 #include "platform/drawing_port.h"
-#include "platform/editor_windows.h"
+#include "platform/current_editor_window.h"
 #include "forms/mouse_input.h"
 #include "forms/mouse_tracking.h"
 #include "platform/text_edit_fields.h"
-#include "platform/window_manager.h"
+#include "platform/window_hooks.h"
+#include "platform/window_records.h"
 #include "song/change_notices.h"
 
 namespace orvandel {
@@ -172,7 +173,7 @@ bool OpenTextEditBox(char* buffer, int length, const TextBoxRect* box) {
   host::ShowWindow(field, host::SW_HIDE);
 
   // The window of the port the field was made in.
-  WindowRecord* window = Port().record ? Port().record : WindowRecordFromHwnd(Port().window);
+  WindowRecord* window = Port().record ? Port().record : WindowHooksTable().recordOfWindow(Port().window);
   if (!window) window = CurrentWindowRecord();
   const std::string text = ShownText(buffer, length);
   ++state.generation;

@@ -9,7 +9,7 @@
 #include "platform/boxed_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "platform/editor_windows.h"
+#include "platform/current_editor_window.h"
 
 namespace orvandel {
 namespace {

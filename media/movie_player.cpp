@@ -14,8 +14,6 @@
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
 #include "platform/debug_trace.h"
-#include "platform/editor_windows.h"
-#include "platform/window_manager.h"
 #include "platform/window_native_state.h"
 #include "platform/window_types.h"
 
@@ -402,8 +400,8 @@ VideoWindowState::~VideoWindowState() {
 
 void CloseVideoOfWindow(EditorWindowPtr window) {
   if (!window || !IsEditorWindow(window) || EditorWindowRef(window).Type() != WT_VIDEO) return;
-  if (WindowRecord* record = OwnerOfEditorWindow(window)) {
-    if (VideoWindowState* state = record->native.Find<VideoWindowState>()) {
+  if (WindowNativeState* native = NativeStateOf(window)) {
+    if (VideoWindowState* state = native->Find<VideoWindowState>()) {
       if (state->player) CloseVideo(&state->player);
     }
   }

@@ -4,8 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/editor_windows.h"
-#include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/arrange_functions.h"
 #include "song/change_notices.h"
@@ -172,14 +170,6 @@ SpecItem* ArrangeLocalMenuBar() {
   std::unique_ptr<ArrangeMenuTree>& tree = Tree();
   if (!tree) tree = BuildTree();
   return tree->bar.spec();
-}
-
-bool AttachArrangeMenus(WindowRecord* record) {
-  if (!record || !IsLiveWindowRecord(record)) return false;
-  const EditorWindowPtr window = FindEditorWindow(record);
-  if (!window || EditorWindowType(window) != WT_ARRANGE) return false;
-  if (!record->localMenuBar) record->localMenuBar = ArrangeLocalMenuBar();
-  return record->localMenuBar == ArrangeLocalMenuBar();
 }
 
 void ResetArrangeMenusForTesting() {

@@ -14,8 +14,6 @@
 
 namespace orvandel {
 
-struct WindowRecord;
-
 // The bar container (kind 0x93) of the menus; built on first use.  An
 // "&Edit " entry comes first: its items take the places of the base Edit
 // items while the window is in front.
@@ -27,10 +25,8 @@ SpecItem* ArrangeLocalMenuBar();
 // Paste: the clipboard holds something).
 int ArrangeEditCommand(int value);
 
-// Gives an arrange window's record its local menus when it has none yet;
-// other windows are left alone.  Answers whether the record now carries the
-// arrange menus.
-bool AttachArrangeMenus(WindowRecord* record);
+// AttachArrangeMenus, which gives an arrange window's record these menus,
+// is in platform/local_menus.h.
 
 // Tests: the tree is built again at the next use, its texts resolved in the
 // language of that moment and every state bit cleared.

@@ -7,7 +7,7 @@
 #include "platform/colour_table.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
-#include "platform/main_loop.h"
+#include "platform/modifier_keys.h"
 #include "forms/mouse_input.h"
 #include "platform/port_colours.h"
 #include "platform/preferences.h"

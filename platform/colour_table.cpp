@@ -7,7 +7,7 @@
 #include "host/gdi/syscolor.h"
 #include "platform/port_colours.h"
 #include "platform/preferences.h"
-#include "platform/window_updates.h"
+#include "platform/window_hooks.h"
 
 namespace orvandel {
 namespace {
@@ -119,7 +119,7 @@ void LookChangedRefresh() {
   PushColors();
   // Every editor window drawn again; the editors' own refresh after a font
   // or look change goes through the same redraw.
-  RedrawAllWindows();
+  WindowHooksTable().redrawAllWindows();
   PopColors();
 }
 

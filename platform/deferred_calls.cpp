@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/window_manager.h"
+#include "platform/window_hooks.h"
 
 namespace orvandel {
 namespace {
@@ -68,7 +68,7 @@ void RunDeferredCalls() {
 
 size_t PendingCallCount() { return State().count; }
 
-bool PostCloseWindow() { return PostCloseOfWindow(CurrentWindowRecord()); }
+bool PostCloseWindow() { return WindowHooksTable().postCloseOfCurrentWindow(); }
 
 void ResetDeferredCallsForTesting() { State() = Ring{}; }
 

@@ -46,8 +46,9 @@ void EmptyDeferredRoutine(uintptr_t argument);
 //
 // Window closes through the ring; answers whether the call was queued.
 // PostCloseWindow closes the current window (platform/window_manager.h,
-// PostCloseOfWindow).  The song memory's redistribution posts itself the
-// same way (song/memory_redistribution.h).
+// PostCloseOfWindow, reached through platform/window_hooks.h).  The song
+// memory's redistribution posts itself the same way
+// (song/memory_redistribution.h).
 bool PostCloseWindow();
 
 // Tests: empties the ring.

@@ -67,7 +67,6 @@ constexpr int32_t kEditorMaxWidth = 488;
 constexpr int kArrangeSideColumn = 96;
 
 struct EditorState {
-  EditorWindowPtr formEngineWindow = 0;
   int positionMode = 0;
   bool clickedObjectRequest = false;
   bool floatingRequest = false;
@@ -124,41 +123,9 @@ void InvalidateStrip(host::HWND window, int left, int top, int right, int bottom
 
 }  // namespace
 
-// ---- the current editor window ------------------------------------------------------
-
-EditorWindowPtr CurrentEditorWindow() { return E().formEngineWindow; }
-void SetCurrentEditorWindow(EditorWindowPtr window) { E().formEngineWindow = window; }
-
-int32_t WindowShownSequence(EditorWindowPtr window) {
-  return IsEditorWindow(window) ? EditorWindowShownSequence(window) : -4;
-}
-
 // ---- lookups ------------------------------------------------------------------------
 
-EditorWindowPtr FindEditorWindow(const WindowRecord* record) {
-  if (!record) return 0;
-  SpecItem* item = record->form;
-  for (int depth = 0; item && depth < 8; ++depth) {
-    uint8_t kind = ContainerKind(item->flags);
-    if (!IsContainer(item->flags)) return 0;
-    if (kind == kKindWindowObject) {
-      EditorWindowPtr w = As<WindowObjectItem>(item)->window;
-      return IsEditorWindow(w) ? w : 0;
-    }
-    if (kind == kKindOverlay || kind == kKindSwitchablePanel) {
-      item = As<OverlayItem>(item)->child;
-      continue;
-    }
-    return 0;
-  }
-  return 0;
-}
-
-EditorWindowPtr CurEditorWindow() { return FindEditorWindow(CurrentWindowRecord()); }
-EditorWindowPtr TopEditorWindow() { return FindEditorWindow(FrontWindow()); }
-bool HasCurEditorWindow() { return CurEditorWindow() != 0; }
 EditorWindowPtr SavedPortEditorWindow() { return FindEditorWindow(ChosenPortWindow()); }
-bool IsTopWindowCurrent() { return FrontWindow() && FrontWindow() == CurrentWindowRecord(); }
 
 SpecItem* WindowSpecOf(WindowRecord* record) {
   if (!record) return nullptr;
@@ -787,6 +754,9 @@ void SaveWindowToTemplate(EditorWindowPtr window) {
   if (arrange) EditorWindowRef(arrange).SetViewWord(0);
 }
 
-void ResetEditorWindowsForTesting() { E() = EditorState{}; }
+void ResetEditorWindowsForTesting() {
+  E() = EditorState{};
+  SetCurrentEditorWindow(0);
+}
 
 }  // namespace orvandel

@@ -19,28 +19,19 @@
 #include <string>
 
 #include "forms/form_tree.h"
+#include "platform/current_editor_window.h"
 #include "platform/editor_window_record.h"
 #include "platform/window_manager.h"
 
 namespace orvandel {
 
-// ---- the current editor window ------------------------------------------------
-// The editor window of the drawing port's current window; 0 for none.
-EditorWindowPtr CurrentEditorWindow();
-void SetCurrentEditorWindow(EditorWindowPtr window);
-// The sequence a window shows (its record's sequence field); -4 when the
-// value names no record (also for window 0).
-int32_t WindowShownSequence(EditorWindowPtr window);
+// The current editor window and the sequence a window shows are in
+// platform/current_editor_window.h.
 
 // ---- lookups ---------------------------------------------------------------------
-// Follows the record's form tree through containers of kinds 150 and 151 to
-// the first window object; 0 otherwise.
-EditorWindowPtr FindEditorWindow(const WindowRecord* record);
-EditorWindowPtr CurEditorWindow();
-EditorWindowPtr TopEditorWindow();
-bool HasCurEditorWindow();
+// FindEditorWindow, CurEditorWindow, TopEditorWindow, HasCurEditorWindow
+// and IsTopWindowCurrent are in platform/window_records.h.
 EditorWindowPtr SavedPortEditorWindow();
-bool IsTopWindowCurrent();
 // The form shown: for the dialog window the dialog's form (a one-item
 // wrapper unwrapped), a kind-151 container replaced by its child.
 SpecItem* WindowSpecOf(WindowRecord* record);

@@ -53,8 +53,6 @@ constexpr const char* kDdeCommands[] = {"OPEN("};
 constexpr size_t kDdeCommandLimit = 8 * kDocumentPathBytes;
 
 struct FrameState {
-  host::HWND frame = 0;
-  host::HWND client = 0;
   host::HWND status = 0;
   std::string statusText;
   int helpId = -1;  // the id whose help the status bar shows (-1: none)
@@ -62,7 +60,6 @@ struct FrameState {
   host::HSZ service = 0;
   host::HSZ topic = 0;
   std::vector<std::string> opened;
-  bool background = false;
   bool menuCommand = false;  // a chosen menu item is being routed
   uint32_t savedCursor = 0;  // the shape shown when the program went to the background
 };
@@ -97,16 +94,13 @@ host::HDDEDATA DdeServerCallback(host::UINT type, host::UINT, host::HCONV, host:
 
 }  // namespace
 
-host::HWND FrameWindow() { return State().frame; }
-host::HWND MdiClientWindow() { return State().client; }
-
 host::HWND CreateFrameWindow() {
   const host::HMENU bar = BuildMenuBar();
   RebuildRecentMenu();
-  State().frame = host::CreateWindowExA(0, "MdiFrame", kProductTitle, host::WS_OVERLAPPEDWINDOW, host::CW_USEDEFAULT,
-                                        host::CW_USEDEFAULT, host::CW_USEDEFAULT, host::CW_USEDEFAULT, 0, bar,
-                                        ProgramInstance(), 0);
-  return State().frame;
+  SetFrameWindow(host::CreateWindowExA(0, "MdiFrame", kProductTitle, host::WS_OVERLAPPEDWINDOW, host::CW_USEDEFAULT,
+                                       host::CW_USEDEFAULT, host::CW_USEDEFAULT, host::CW_USEDEFAULT, 0, bar,
+                                       ProgramInstance(), 0));
+  return FrameWindow();
 }
 
 host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM wParam, host::LPARAM lParam) {
@@ -125,9 +119,10 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
       // The Windows menu lists the open windows (ids from 1600).
       host::MessageBlock<host::CLIENTCREATESTRUCT> create(
           host::CLIENTCREATESTRUCT{WindowsMenuHandle(), kFirstMdiChildId});
-      s.client = host::CreateWindowExA(host::WS_EX_CLIENTEDGE, host::kMdiClientClass, "",
-                                       host::WS_CHILD | host::WS_VISIBLE | host::WS_CLIPCHILDREN, 0, 0, 0, 0, hwnd,
-                                       static_cast<host::HMENU>(kMdiClientId), ProgramInstance(), create.addr());
+      SetMdiClientWindow(host::CreateWindowExA(host::WS_EX_CLIENTEDGE, host::kMdiClientClass, "",
+                                               host::WS_CHILD | host::WS_VISIBLE | host::WS_CLIPCHILDREN, 0, 0, 0, 0,
+                                               hwnd, static_cast<host::HMENU>(kMdiClientId), ProgramInstance(),
+                                               create.addr()));
       AcceptDroppedFiles(hwnd);
       return 0;
     }
@@ -146,7 +141,7 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
         host::MessageBlock<std::array<int32_t, 2>> parts(std::array<int32_t, 2>{width - 60, width - 20});
         host::SendMessageA(s.status, host::SB_SETPARTS, 2, parts.lparam());
       }
-      if (s.client) host::MoveWindow(s.client, 0, 0, width, std::max(0, height - barHeight), host::TRUE);
+      if (MdiClientWindow()) host::MoveWindow(MdiClientWindow(), 0, 0, width, std::max(0, height - barHeight), host::TRUE);
       return 0;
     }
     case host::WM_MENUSELECT:
@@ -170,7 +165,7 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
     case host::WM_COMMAND:
       DoMenuCommand(ActiveWindowRecord(), host::LOWORD(static_cast<host::DWORD>(wParam)));
       // The MDI client handles its own window entries.
-      return host::DefFrameProcA(hwnd, s.client, message, wParam, lParam);
+      return host::DefFrameProcA(hwnd, MdiClientWindow(), message, wParam, lParam);
     case host::WM_USER: {
       // A function posted to the frame: it runs in the frame's context.
       auto posted = host::Objects().Remove<PostedWindowFunction>(static_cast<uint32_t>(lParam));
@@ -188,10 +183,10 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
       if (host::LOWORD(static_cast<host::DWORD>(wParam)) != host::WA_INACTIVE) {
         if (WindowRecord* child = ActiveChildRecord()) ActivateWindow(child, 1);
       }
-      return host::DefFrameProcA(hwnd, s.client, message, wParam, lParam);
+      return host::DefFrameProcA(hwnd, MdiClientWindow(), message, wParam, lParam);
     case host::WM_ACTIVATEAPP: {
       const bool background = wParam == 0;
-      s.background = background;
+      SetFrameInBackground(background);
       if (Hooks().activationHook) Hooks().activationHook(background ? 1 : 0);
       if (background) {
         s.savedCursor = CurrentCursorShape();
@@ -199,23 +194,23 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
       } else if (s.savedCursor) {
         SetCursorShape(s.savedCursor);
       }
-      return host::DefFrameProcA(hwnd, s.client, message, wParam, lParam);
+      return host::DefFrameProcA(hwnd, MdiClientWindow(), message, wParam, lParam);
     }
     case host::WM_MOUSEACTIVATE:
       if (KeepsDocumentOnActivate(WindowRecordFromHwnd(host::GetActiveWindow()))) return host::MA_NOACTIVATEANDEAT;
       // An open popup list closes (only then: closing releases the capture,
       // which a running menu loop holds).
       if (PopupListOpen()) ClosePopupListWindow();
-      return host::DefFrameProcA(hwnd, s.client, message, wParam, lParam);
+      return host::DefFrameProcA(hwnd, MdiClientWindow(), message, wParam, lParam);
     case host::WM_WINDOWPOSCHANGED:
-      return host::DefFrameProcA(hwnd, s.client, message, 0, lParam);
+      return host::DefFrameProcA(hwnd, MdiClientWindow(), message, 0, lParam);
     case host::WM_WININICHANGE:
       ReloadScreenData();
       RegisterWheelMessages();
-      return host::DefFrameProcA(hwnd, s.client, message, wParam, lParam);
+      return host::DefFrameProcA(hwnd, MdiClientWindow(), message, wParam, lParam);
     case host::WM_DISPLAYCHANGE:
       ReloadScreenData();
-      return host::DefFrameProcA(hwnd, s.client, message, wParam, lParam);
+      return host::DefFrameProcA(hwnd, MdiClientWindow(), message, wParam, lParam);
     case host::WM_QUERYNEWPALETTE:
       SendToAllChildren(message, wParam, lParam);
       return 1;
@@ -231,18 +226,18 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
       host::WinHelpA(hwnd, nullptr, host::HELP_QUIT, 0);
       host::KillTimer(hwnd, 1234);
       StopDdeServer();
-      s.frame = 0;
-      s.client = 0;
+      SetFrameWindow(0);
+      SetMdiClientWindow(0);
       host::PostQuitMessage(0);
       return 0;
     default:
       if (message != 0 && message == WheelRollMessage()) return ForwardWheelRoll(wParam, lParam);
-      return host::DefFrameProcA(hwnd, s.client, message, wParam, lParam);
+      return host::DefFrameProcA(hwnd, MdiClientWindow(), message, wParam, lParam);
   }
 }
 
 void SendToAllChildren(host::UINT message, host::WPARAM wParam, host::LPARAM lParam) {
-  const host::HWND client = State().client;
+  const host::HWND client = MdiClientWindow();
   if (!client) return;
   // The list first: a child may close or open windows while it handles the message.
   std::vector<host::HWND> children;
@@ -255,7 +250,7 @@ void SendToAllChildren(host::UINT message, host::WPARAM wParam, host::LPARAM lPa
 }
 
 WindowRecord* ActiveChildRecord() {
-  const host::HWND client = State().client;
+  const host::HWND client = MdiClientWindow();
   if (!client) return nullptr;
   const auto active = static_cast<host::HWND>(host::SendMessageA(client, host::WM_MDIGETACTIVE, 0, 0));
   return active ? WindowRecordFromHwnd(active) : nullptr;
@@ -296,14 +291,6 @@ void CheckMenuItemCmd(int id, bool on) {
   if (const host::HMENU bar = MenuBar()) {
     host::CheckMenuItem(bar, static_cast<host::UINT>(id), host::MF_BYCOMMAND | (on ? host::MF_CHECKED : host::MF_UNCHECKED));
   }
-}
-
-bool FrameInBackground() { return State().background; }
-
-void PlayProgramSound(int resourceId) {
-  if (resourceId <= 0 || resourceId > 0xFFFF) return;
-  host::PlaySoundA(reinterpret_cast<const char*>(static_cast<uintptr_t>(resourceId)), ProgramInstance(),
-                   host::SND_RESOURCE | host::SND_ASYNC | host::SND_NOWAIT);
 }
 
 void SetStatusText(const char* text) {
@@ -348,7 +335,7 @@ void MenuHelp(host::HMENU menu, int id, int flags) {
 void DoMenuCommand(WindowRecord* record, int id) {
   FrameState& s = State();
   // Nothing is chosen while the program is in the background.
-  if (s.background) return;
+  if (FrameInBackground()) return;
   const bool saved = s.menuCommand;
   s.menuCommand = true;
   // The command starts with no editor window current; the modifiers held
@@ -386,7 +373,7 @@ void MenuCommand(WindowRecord* record, int position) {
 }
 
 bool PostToFrame(int32_t (*function)(int32_t, int32_t), int32_t b, int32_t c) {
-  const host::HWND frame = State().frame;
+  const host::HWND frame = FrameWindow();
   if (!frame || !function) return false;
   auto posted = std::make_shared<PostedWindowFunction>();
   posted->function = function;
@@ -501,6 +488,7 @@ void ResetFrameWindowForTesting() {
   StopDdeServer();
   ResetMenusForTesting();
   State() = FrameState{};
+  ResetFrameHandlesForTesting();
 }
 
 }  // namespace orvandel

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "host/types.h"
+#include "platform/frame_handles.h"
+#include "platform/program_sounds.h"
 
 namespace orvandel {
 
@@ -25,8 +27,7 @@ inline constexpr int kStatusBarId = 1100;
 // Creates the frame window (hidden; the loop shows it).  Answers it.
 host::HWND CreateFrameWindow();
 host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM wParam, host::LPARAM lParam);
-host::HWND FrameWindow();
-host::HWND MdiClientWindow();
+// FrameWindow() and MdiClientWindow() are in platform/frame_handles.h.
 
 // The status bar: its text (part 0), and the help of the menu item under
 // the mouse (the part of the item's text after its second '|'; document and
@@ -82,11 +83,8 @@ int32_t OpenFileSpec(const DocumentFileSpec* spec);
 // The state of a bar item by command id.
 void EnableMenuItemCmd(int id, bool enabled);
 void CheckMenuItemCmd(int id, bool on);
-// Whether the program is in the background (the frame's WM_ACTIVATEAPP).
-bool FrameInBackground();
-// Plays a WAVE resource of the program asynchronously, and not at all when
-// the sound device is busy.
-void PlayProgramSound(int resourceId);
+// FrameInBackground() is in platform/frame_handles.h, PlayProgramSound in
+// platform/program_sounds.h.
 
 // The DDE service "Orvandel", topic "System", command "[OPEN(path)]" (the
 // path in double quotes when it holds a character of the command's own

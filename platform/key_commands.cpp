@@ -112,7 +112,6 @@ const KeyNameRow* MatchKeyName(const char* text, size_t length) {
 }
 
 uint8_t LowerCase(uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + ('a' - 'A')) : c; }
-uint8_t UpperCase(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - ('a' - 'A')) : c; }
 
 uint8_t AtKeyModifiers(char letter) {
   switch (letter) {
@@ -524,73 +523,6 @@ void ReloadDefaultKeys() {
 }
 
 // ---- names and drawing -------------------------------------------------------------------------------
-
-std::string VirtualKeyName(const KeyAssignment& assignment) {
-  host::UINT scan = host::MapVirtualKeyA(assignment.key, host::MAPVK_VK_TO_VSC);
-  if (scan) {
-    char buffer[60] = {};
-    host::LONG lParam = static_cast<host::LONG>(scan << 16);
-    if (assignment.flags & kKeyFlagKeypad) lParam |= 1 << 24;
-    int n = host::GetKeyNameTextA(lParam, buffer, sizeof buffer);
-    if (n <= 0) return " ";
-    return std::string(buffer, static_cast<size_t>(std::min(n, 59)));
-  }
-  host::UINT mapped = host::MapVirtualKeyA(assignment.key, host::MAPVK_VK_TO_CHAR) & 0xFF;
-  if (mapped) return std::string(1, static_cast<char>(mapped));
-  return "(key ?)";
-}
-
-std::string KeyName(const KeyAssignment& assignment) {
-  if (assignment.key == 0) return {};
-  if ((assignment.flags & kKeyFlagVirtual) || assignment.key <= 32) return VirtualKeyName(assignment);
-  std::string name;
-  if (assignment.flags & kKeyFlagKeypad) {
-    name = ResolveTextID(MakeTextID('H', "p6"));
-    name += '-';
-  }
-  name += static_cast<char>(UpperCase(assignment.key));
-  return name;
-}
-
-std::string KeyCommandText(int command) {
-  if (command < 1 || command >= kKeyAssignmentCount) return {};
-  KeyAssignment a = KeyAssignmentRef(command).Get();
-  if (a.key == 0) return {};
-  std::string text;
-  if (a.modifiers & kKeyModCtrl) text += "Ctrl+";
-  if (a.modifiers & kKeyModAlt) text += "Alt+";
-  if (a.modifiers & kKeyModShift) text += "Shift+";
-  return text + KeyName(a);
-}
-
-int ModifierIconsWidth(uint8_t modifiers) {
-  int count = 0;
-  for (uint8_t bit : {kKeyModAlt, kKeyModCtrl, kKeyModShift, kKeyModRightButton}) {
-    if (modifiers & bit) ++count;
-  }
-  return count * kModifierIconWidth;
-}
-
-int KeyAssignmentWidth(const KeyAssignment& assignment) {
-  std::string name = KeyName(assignment);
-  return TextWidth(name.c_str()) + ModifierIconsWidth(assignment.modifiers);
-}
-
-void DrawKeyAssignment(int x, int y, const KeyAssignment& assignment, int rowHeight) {
-  if (rowHeight > kModifierIconHeight) y += (rowHeight - kModifierIconHeight) / 2;
-  struct Icon {
-    uint8_t bit;
-    int icon;
-  };
-  static constexpr Icon kOrder[] = {{kKeyModAlt, 1}, {kKeyModCtrl, 3}, {kKeyModShift, 2}, {kKeyModRightButton, 0}};
-  for (const Icon& i : kOrder) {
-    if (!(assignment.modifiers & i.bit)) continue;
-    DrawModifierIcon(x, y, i.icon);
-    x += kModifierIconWidth;
-  }
-  std::string name = KeyName(assignment);
-  if (!name.empty()) DrawTextAt(x, y, name.c_str());
-}
 
 void DrawModifierColumn(int x, int y, const KeyAssignment& assignment) {
   if (assignment.key == 0) return;

@@ -14,15 +14,17 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/key_assignment_drawing.h"
 #include "platform/key_command_table.h"
+#include "platform/key_names.h"
 #include "platform/preferences.h"
 
 namespace orvandel {
 
 struct WindowRecord;
 
-// The key command that Undo is assigned to.
-inline constexpr int kUndoKeyCommand = 761;
+// kUndoKeyCommand, the key command that Undo is assigned to, is in
+// platform/key_names.h.
 // Ids of the commands that run without a song.
 inline constexpr int kNewCommand = 751;
 inline constexpr int kOpenCommand = 752;
@@ -94,23 +96,9 @@ void ReloadDefaultKeys();
 const uint8_t* LoadDefaultPreferencesResource(bool release, uint32_t* size = nullptr);
 
 // ---- names and drawing --------------------------------------------------------------------
-// The display text of an assignment's key ("" for no key): "Num-*" for a
-// keypad character, an upper-case printable character, else the key's name.
-std::string KeyName(const KeyAssignment& assignment);
-// The name of a virtual key (or of a key byte of 32 or less) from its scan
-// code; the mapped character without one; else "(key ?)".  At most 59
-// characters; an empty name gives one blank.
-std::string VirtualKeyName(const KeyAssignment& assignment);
-// The shortcut text of the key assigned to a command id (1..999): "Ctrl+",
-// "Alt+", "Shift+" as held, then the key name; empty when no key is
-// assigned.
-std::string KeyCommandText(int command);
-// 11 pixels per modifier.
-int ModifierIconsWidth(uint8_t modifiers);
-int KeyAssignmentWidth(const KeyAssignment& assignment);
-// The modifier icons (Alt, Ctrl, Shift, right button) 11 pixels apart, the
-// row of 12 pixels centred in `rowHeight`, then the key name.
-void DrawKeyAssignment(int x, int y, const KeyAssignment& assignment, int rowHeight = 12);
+// The names of keys (KeyName, VirtualKeyName, KeyCommandText) are in
+// platform/key_names.h, the drawing of one assignment (DrawKeyAssignment,
+// KeyAssignmentWidth, ModifierIconsWidth) in platform/key_assignment_drawing.h.
 // The Key Commands list's columns: four 12-pixel modifier slots (Shift,
 // Alt, Ctrl, empty) or " (all)"; the key 48 pixels right; the name 96
 // pixels right with " *" before key-only functions.

@@ -2,6 +2,8 @@
 
 #include "platform/menu_items.h"
 #include "platform/arrange_menus.h"
+#include "platform/window_records.h"
+#include "platform/window_types.h"
 
 namespace orvandel {
 
@@ -16,5 +18,13 @@ bool RunPendingPopupCommand(WindowRecord* record, uint32_t commandId) {
   return WindowMenuCommand(record, static_cast<int>(commandId));
 }
 WindowRecord* MergedMenuWindow() { return MergedMenusWindow(); }
+
+bool AttachArrangeMenus(WindowRecord* record) {
+  if (!record || !IsLiveWindowRecord(record)) return false;
+  const EditorWindowPtr window = FindEditorWindow(record);
+  if (!window || EditorWindowType(window) != WT_ARRANGE) return false;
+  if (!record->localMenuBar) record->localMenuBar = ArrangeLocalMenuBar();
+  return record->localMenuBar == ArrangeLocalMenuBar();
+}
 
 }  // namespace orvandel

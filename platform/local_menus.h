@@ -26,4 +26,9 @@ bool RunPendingPopupCommand(WindowRecord* record, uint32_t commandId);
 // The record whose local menus are merged now (null: the base bar).
 WindowRecord* MergedMenuWindow();
 
+// Gives an arrange window's record its local menus (song/arrange_menus.h)
+// when it has none yet; other windows are left alone.  Answers whether the
+// record now carries the arrange menus.
+bool AttachArrangeMenus(WindowRecord* record);
+
 }  // namespace orvandel

@@ -29,11 +29,9 @@ namespace orvandel {
 namespace {
 
 struct LoopState {
-  bool quit = false;
   host::DWORD lastSelfDrivenTime = 0;  // message time of the last self-driven timer call
   bool timerBusy = false;              // the timer routine's re-entry flag
   bool movingOrSizing = false;
-  int modifiers = 0;
   int selfDrivenTicks = 0;
   host::POINT lastMouse{};
 };
@@ -54,22 +52,6 @@ bool IsModifierKey(host::WPARAM vk) {
 }
 
 }  // namespace
-
-void RequestQuit() { State().quit = true; }
-bool QuitRequested() { return State().quit; }
-
-int GetModifierKeys() {
-  auto down = [](int vk) { return (static_cast<uint16_t>(host::GetAsyncKeyState(vk)) & 0x8000) != 0; };
-  int bits = 0;
-  if (down(host::VK_SHIFT)) bits |= 0x04;
-  if (down(host::VK_CONTROL)) bits |= 0x08;
-  if (down(host::VK_MENU)) bits |= 0x10;
-  if (down(host::VK_RBUTTON)) bits |= 0x20;
-  State().modifiers = bits;
-  return bits;
-}
-
-int CurrentModifiers() { return State().modifiers; }
 
 void SetMovingOrSizing(bool active) { State().movingOrSizing = active; }
 bool MovingOrSizing() { return State().movingOrSizing; }
@@ -117,7 +99,7 @@ host::BOOL RunMessageLoop() {
 
   host::BOOL result = 1;
   host::MSG msg{};
-  while (!s.quit) {
+  while (!QuitRequested()) {
     if (TopSongPlaying() && !MovieOpen()) {
       result = host::PeekMessageA(&msg, 0, 0, 0, host::PM_REMOVE);
       if (!result) {
@@ -155,6 +137,10 @@ host::BOOL RunMessageLoop() {
   return result;
 }
 
-void ResetMainLoopForTesting() { State() = LoopState{}; }
+void ResetMainLoopForTesting() {
+  State() = LoopState{};
+  ResetQuitRequestForTesting();
+  ResetModifierKeysForTesting();
+}
 
 }  // namespace orvandel

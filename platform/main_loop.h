@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include "host/types.h"
+#include "platform/modifier_keys.h"
+#include "platform/quit_request.h"
 
 namespace orvandel {
 
@@ -29,14 +31,9 @@ void IdleInWindow();
 // document afterwards, the autoload song.  Answers the open's result.
 int OpenCommandLineFile();
 
-// The quit flag: set by RequestQuit, never cleared while the program runs.
-void RequestQuit();
-bool QuitRequested();
-
-// Reads Shift (0x04), Ctrl (0x08), Alt (0x10) and the right mouse button
-// (0x20) now, stores them as the current modifiers and answers them.
-int GetModifierKeys();
-int CurrentModifiers();
+// The quit flag (RequestQuit, QuitRequested) is in platform/quit_request.h,
+// the modifier keys (GetModifierKeys, CurrentModifiers) in
+// platform/modifier_keys.h.
 
 // Loop state that other parts set.
 void SetMovingOrSizing(bool active);  // a window is moved or sized
@@ -48,7 +45,7 @@ int SelfDrivenTicks();
 // The last mouse position the loop recorded (screen coordinates).
 host::POINT LastLoopMousePosition();
 
-// Tests: clears the quit flag and the loop state.
+// Tests: clears the quit flag, the current modifiers and the loop state.
 void ResetMainLoopForTesting();
 
 }  // namespace orvandel

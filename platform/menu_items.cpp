@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstring>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -82,35 +81,12 @@ struct MenuState {
   bool fromMenu = false;
   PendingPopup popup;
   // Check marks written over the tree's texts (texts are shared strings).
-  std::map<const SpecItem*, bool> checks;
   const char* undoText = nullptr;
 };
 
 MenuState& Menus() {
   static MenuState state;
   return state;
-}
-
-bool IsMenuBarContainer(const SpecItem* item) {
-  return IsContainer(item->flags) && ContainerKind(item->flags) == kKindMenuBar;
-}
-bool IsMenuEntry(const SpecItem* item) {
-  return !IsContainer(item->flags) && EndKind(item->flags) == kKindButton;
-}
-bool IsMenuItem(const SpecItem* item) {
-  return !IsContainer(item->flags) && !IsValueItem(item->flags) && EndKind(item->flags) == kKindMenuEntry;
-}
-
-const Text* TextOf(const SpecItem* item) {
-  if (IsMenuItem(item)) return &As<MenuCommandItem>(item)->label;
-  if (IsMenuEntry(item)) return &As<ButtonItem>(item)->label;
-  if (IsMenuBarContainer(item)) return &As<MenuContainerItem>(item)->text;
-  return nullptr;
-}
-
-const char* RawText(const SpecItem* item) {
-  const Text* text = TextOf(item);
-  return text ? text->Get() : nullptr;
 }
 
 bool IsSeparatorText(const char* text) { return !text || !*text || std::strcmp(text, "-") == 0; }
@@ -200,7 +176,7 @@ int FindByIdStep(SpecItem* item, int, int, DataPtr) {
 int FindByTextStep(SpecItem* item, int, int, DataPtr) {
   MenuState& s = Menus();
   ++s.idCounter;
-  const char* text = RawText(item);
+  const char* text = MenuNodeRawText(item);
   if (!text || !s.wantedText) return 0;
   if (MenuItemText(item) != s.wantedText && std::strcmp(text, s.wantedText) != 0) return 0;
   s.found = item;
@@ -224,7 +200,7 @@ bool foundNameEnabled = false;
 int FindByNameStep(SpecItem* item, int, int, DataPtr) {
   MenuState& s = Menus();
   const int id = s.idCounter++;
-  if (IsSeparatorText(RawText(item)) || PlainName(MenuItemText(item).c_str()) != wantedName) return 0;
+  if (IsSeparatorText(MenuNodeRawText(item)) || PlainName(MenuItemText(item).c_str()) != wantedName) return 0;
   s.found = item;
   foundNameId = id;
   // Asked here, inside the walk's window.
@@ -258,7 +234,7 @@ int StateEntryStep(SpecItem* item, int, int, DataPtr) {
 int StateItemStep(SpecItem* item, int, int, DataPtr) {
   MenuState& s = Menus();
   const int id = s.idCounter++;
-  if (!(insideStateEntry || !stateEntry) || IsSeparatorText(RawText(item))) return 0;
+  if (!(insideStateEntry || !stateEntry) || IsSeparatorText(MenuNodeRawText(item))) return 0;
   UpdateMenuEntryState(item);
   if (!s.bar) return 0;
   host::EnableMenuItem(s.bar, static_cast<host::UINT>(id),
@@ -327,7 +303,7 @@ int relabelKey = 0;
 
 int RelabelStep(SpecItem* item, int, int, DataPtr) {
   const int id = Menus().idCounter++;
-  if (IsSeparatorText(RawText(item))) return 0;
+  if (IsSeparatorText(MenuNodeRawText(item))) return 0;
   auto* command = As<MenuCommandItem>(item);
   if (relabelKey && KeyCommandOfMenuItem(command->command, command->value) != relabelKey) return 0;
   SetMenuItemTextById(id, MenuItemText(item).c_str());
@@ -503,7 +479,7 @@ int AddMenuItem(SpecItem* item, int, int, DataPtr) {
   auto* command = As<MenuCommandItem>(item);
   UpdateMenuEntryState(item);
   if (!s.target) return 0;
-  const char* text = RawText(item);
+  const char* text = MenuNodeRawText(item);
   if (IsSeparatorText(text)) {
     InsertOrAppend(host::MF_SEPARATOR, static_cast<uintptr_t>(id), nullptr);
     return 0;
@@ -529,7 +505,7 @@ int AddMenuItem(SpecItem* item, int, int, DataPtr) {
 size_t MenuItemText(SpecItem* item, char* out, size_t size) {
   LabelBuffer label{out, size};
   if (size) out[0] = '\0';
-  const char* text = item ? RawText(item) : nullptr;
+  const char* text = item ? MenuNodeRawText(item) : nullptr;
   if (!text) {
     label.Put('-');
     return label.length;
@@ -750,40 +726,6 @@ void UpdateMenuStates(WindowRecord* record, int position) {
   }
 }
 
-void UpdateMenuEntryState(SpecItem* item) {
-  if (!item || !IsMenuItem(item)) return;
-  auto* command = As<MenuCommandItem>(item);
-  if (!command->command) return;
-  const int value = command->value & kMenuValueMask;
-  if ((item->flags & kItemAskEnabled) || (command->value & 0x100)) {
-    SetItemEnabled(item, command->command(value | 0x100) != 0);
-  }
-  if (item->flags & kItemAskCheck) SetItemCheckMark(item, command->command(value | 0x200) != 0);
-}
-
-void SetItemCheckMark(SpecItem* item, bool on) {
-  if (item) Menus().checks[item] = on;
-}
-
-bool ItemCheckMark(const SpecItem* item) {
-  if (!item) return false;
-  const auto& checks = Menus().checks;
-  if (auto it = checks.find(item); it != checks.end()) return it->second;
-  const char* text = RawText(item);
-  return text && static_cast<unsigned char>(text[0]) == 0xFB;
-}
-
-void SetItemEnabled(SpecItem* item, bool on) {
-  if (!item || !IsMenuItem(item)) return;
-  auto* command = As<MenuCommandItem>(item);
-  command->value = on ? static_cast<uint16_t>(command->value & ~kMenuDisabled)
-                      : static_cast<uint16_t>(command->value | kMenuDisabled);
-}
-
-bool ItemEnabled(const SpecItem* item) {
-  return item && IsMenuItem(item) && !(As<MenuCommandItem>(item)->value & kMenuDisabled);
-}
-
 void SetMenuItemsState(SpecItem* tree, MenuHandler handler, int value, int mode) {
   if (!tree) {
     WindowRecord* current = CurrentWindowRecord();
@@ -892,7 +834,7 @@ void RunChosenMenuItem() {
   s.chosenWalk.reset();
   auto* command = As<MenuCommandItem>(item);
   MenuHandler handler = command->command;
-  if (!handler || IsSeparatorText(RawText(item))) return;
+  if (!handler || IsSeparatorText(MenuNodeRawText(item))) return;
   // While a text field is edited, an Edit item (the base Edit menu's, or a
   // window's item named as one) goes to the field; any other item ends the
   // text entry first.
@@ -904,7 +846,7 @@ void RunChosenMenuItem() {
     }
     EndTextEdit();
   }
-  SetUndoName(RawText(item));
+  SetUndoName(MenuNodeRawText(item));
   const SavedWalkState here = SaveWalkState();
   if (walk) RestoreWalkState(*walk);
   const bool savedSource = s.fromMenu;
@@ -1100,6 +1042,7 @@ void ForgetMenus() {
     host::DestroyMenu(s.bar);
   }
   s = MenuState{};
+  ForgetItemCheckMarks();
   stateEntry = nullptr;
   runRecord = nullptr;
 }

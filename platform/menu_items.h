@@ -18,6 +18,7 @@
 
 #include "forms/form_tree.h"
 #include "host/types.h"
+#include "platform/menu_item_states.h"
 
 namespace orvandel {
 
@@ -74,12 +75,9 @@ int QuitMenuItemId();
 // Before a bar menu opens: the items of the entry at that bar position ask
 // their handlers and the menu shows the answers; -1 refreshes every menu.
 void UpdateMenuStates(WindowRecord* record, int position);
-// The item's state as its handler answers it (asking bits) into the tree.
-void UpdateMenuEntryState(SpecItem* item);
-void SetItemCheckMark(SpecItem* item, bool on);
-bool ItemCheckMark(const SpecItem* item);
-void SetItemEnabled(SpecItem* item, bool on);
-bool ItemEnabled(const SpecItem* item);
+// The items' own states (UpdateMenuEntryState, SetItemCheckMark,
+// ItemCheckMark, SetItemEnabled, ItemEnabled) are in
+// platform/menu_item_states.h.
 // Items of the tree (null: the current window's local bar) with the handler
 // (null: any) and value (bit 15: any): mode 0 unchecked, 1 checked, 2 all of
 // the handler unchecked and the one with the value checked.

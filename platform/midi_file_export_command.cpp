@@ -8,8 +8,7 @@
 #include "host/kernel/files.h"
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"
-#include "platform/editor_windows.h"
-#include "platform/window_commands.h"
+#include "platform/window_hooks.h"
 #include "platform/song_document_commands.h"
 #include "song/documents.h"
 #include "song/event_cells.h"
@@ -85,7 +84,7 @@ void Scan(MidiExportScan& scan, int32_t sequence, bool all, int64_t offset, int 
 int32_t MidiExportSource() {
   SongPtr song = CurrentSong();
   if (!IsSong(song)) return -1;
-  int32_t shown = EditorWindowSeq(TopEditorWindow());
+  int32_t shown = EditorWindowSeq(WindowHooksTable().topEditorWindow());
   if (shown > 0 && GetSeqPtr(shown)) return shown;
   return SongHeaderRef(song).RootFolder();
 }
@@ -127,7 +126,7 @@ int AskMidiFileName(std::string* path) {
 }
 
 int WriteMidiFile(const std::string& path, int32_t source, int32_t startReference) {
-  PushCursor();
+  WindowHooksTable().pushCursor();
   int result = 0;
   int tracks = 0;
   std::vector<uint8_t> bytes;
@@ -143,7 +142,7 @@ int WriteMidiFile(const std::string& path, int32_t source, int32_t startReferenc
   } else {
     result = WriteFileReplacing(path, bytes);
   }
-  PopCursor();
+  WindowHooksTable().popCursor();
   return result;
 }
 

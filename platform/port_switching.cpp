@@ -14,7 +14,8 @@
 #include "platform/deferred_calls.h"
 #include "platform/drawing_port.h"
 #include "forms/mouse_input.h"
-#include "platform/window_manager.h"
+#include "platform/window_hooks.h"
+#include "platform/window_records.h"
 
 namespace orvandel {
 namespace {
@@ -46,7 +47,7 @@ void ApplyClip(host::HDC dc, const PortRectangle& r) {
 // the call runs is not brought to the front, nor one that took its place.
 void BringChosenToFront(uintptr_t objectHandle) {
   auto record = host::Objects().Get<WindowRecord>(static_cast<uint32_t>(objectHandle));
-  if (record && IsLiveWindowRecord(record.get())) BringWindowToFront(record.get());
+  if (record && IsLiveWindowRecord(record.get())) WindowHooksTable().bringWindowToFront(record.get());
 }
 
 }  // namespace
@@ -187,7 +188,7 @@ int SwitchToWindowPort() {
   host::POINT p = LastMousePosition();
   host::HWND under = host::WindowFromPoint(p);
   WindowRecord* found = nullptr;
-  for (host::HWND w = under; w && !found; w = host::GetParent(w)) found = WindowRecordFromHwnd(w);
+  for (host::HWND w = under; w && !found; w = host::GetParent(w)) found = WindowHooksTable().recordOfWindow(w);
   if (!found || found == s.chosen) return 0;
   s.chosen = found;
   return 1;

@@ -8,7 +8,7 @@
 #include "platform/brush_table.h"
 #include "platform/cursors.h"
 #include "platform/drawing_port.h"
-#include "platform/window_commands.h"
+#include "platform/pattern_fill.h"
 
 namespace orvandel {
 namespace {

@@ -23,7 +23,9 @@
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
 #include "platform/handle_record.h"
+#include "platform/key_state.h"
 #include "platform/main_loop.h"
+#include "platform/pattern_fill.h"
 #include "forms/mouse_input.h"
 #include "platform/window_helpers.h"
 #include "platform/window_manager.h"
@@ -36,10 +38,6 @@ constexpr int kAskEnabled = 0x100;
 constexpr int kCursorRingSize = 4;
 
 struct CommandState {
-  uint16_t keyCode = 0;
-  uint8_t keyCharacter = 0;
-  uint32_t virtualKey = 0;
-  int clickKind = 0;
   uint32_t wantedCursor = 0;
   uint32_t cursorSet = 0;
   uint32_t ring[kCursorRingSize] = {};
@@ -57,10 +55,6 @@ struct CommandState {
   host::HDC windowDC = 0;
   int offscreenW = 0, offscreenH = 0;
   int copies = 0;
-  // Pattern fill.
-  const uint8_t* pattern = nullptr;
-  host::HBITMAP patternBitmap = 0;
-  host::HBRUSH patternBrush = 0;
 };
 
 CommandState& K() {
@@ -209,71 +203,6 @@ int IsTitleInWindowMenu(const char* text) {
   return 0;
 }
 
-// ---- keys ------------------------------------------------------------------------------------
-
-int TranslateKey(uint32_t virtualKey, uint32_t keyFlags) {
-  CommandState& k = K();
-  switch (virtualKey) {
-    case host::VK_SHIFT:
-    case host::VK_CONTROL:
-    case host::VK_MENU:
-    case 0xA0:  // left and right Shift, Ctrl and Alt
-    case 0xA1:
-    case 0xA2:
-    case 0xA3:
-    case 0xA4:
-    case 0xA5:
-      return 0;
-    default:
-      break;
-  }
-  uint32_t code = 0;
-  if (virtualKey >= host::VK_NUMPAD0 && virtualKey <= host::VK_NUMPAD0 + 9) {
-    code = ('0' + (virtualKey - host::VK_NUMPAD0)) | 0x4000u;
-  } else if (virtualKey == host::VK_MULTIPLY || virtualKey == host::VK_ADD || virtualKey == host::VK_SUBTRACT ||
-             virtualKey == host::VK_DECIMAL || virtualKey == host::VK_DIVIDE) {
-    code = (virtualKey - host::VK_MULTIPLY + 0x2A) | 0x4000u;
-  } else {
-    uint32_t mapped = host::MapVirtualKeyA(virtualKey, host::MAPVK_VK_TO_CHAR);
-    const bool dead = (mapped & 0x80000000u) != 0;
-    uint32_t character = mapped & 0xFFFFu;
-    if (character && !dead) {
-      code = character & 0xFFu;
-    } else if (virtualKey >= 0x30 && virtualKey <= 0x5A) {
-      code = virtualKey;
-    } else {
-      code = (virtualKey & 0xFFu) | 0x8000u;
-    }
-  }
-  if (keyFlags & 0x100) code |= 0x4000u;
-  // The modifiers as they were when the key message was sent (the key state
-  // that follows the messages, not the state of the keys now).
-  auto held = [](int vk) { return host::GetKeyState(vk) < 0; };
-  uint32_t modifiers = 0;
-  if (held(host::VK_SHIFT)) modifiers |= 0x04;
-  if (held(host::VK_CONTROL)) modifiers |= 0x08;
-  if (held(host::VK_MENU)) modifiers |= 0x10;
-  if (held(host::VK_RBUTTON)) modifiers |= 0x20;
-  if (modifiers & 0x03) modifiers |= 0x03;
-  code |= modifiers << 8;
-  k.keyCode = static_cast<uint16_t>(code);
-  k.virtualKey = virtualKey;
-  if (code & 0x8000u) {
-    k.keyCharacter = 0;
-  } else {
-    uint8_t low = static_cast<uint8_t>(code & 0xFF);
-    k.keyCharacter = (low >= 'A' && low <= 'Z') ? static_cast<uint8_t>(low + ('a' - 'A')) : low;
-  }
-  k.clickKind = 0;
-  return 1;
-}
-
-uint16_t CurrentKeyCode() { return K().keyCode; }
-uint8_t CurrentKeyCharacter() { return K().keyCharacter; }
-uint32_t CurrentVirtualKey() { return K().virtualKey; }
-int ClickKind() { return K().clickKind; }
-void SetClickKind(int kind) { K().clickKind = kind; }
-
 // ---- mouse and cursor -------------------------------------------------------------------------
 
 void DragWindowByTitle() {
@@ -368,37 +297,6 @@ int OffscreenCopies() { return K().copies; }
 
 // ---- small helpers --------------------------------------------------------------------------------
 
-void FillPattern8(int x, int y, int w, int h, const uint8_t* pattern) {
-  CommandState& k = K();
-  if (!pattern) {
-    if (k.patternBrush) host::DeleteObject(k.patternBrush);
-    if (k.patternBitmap) host::DeleteObject(k.patternBitmap);
-    k.patternBrush = 0;
-    k.patternBitmap = 0;
-    k.pattern = nullptr;
-    return;
-  }
-  if (pattern != k.pattern || !k.patternBrush) {
-    if (k.patternBrush) host::DeleteObject(k.patternBrush);
-    if (k.patternBitmap) host::DeleteObject(k.patternBitmap);
-    // One-bit rows padded to 16 bits.  A monochrome brush paints its clear
-    // bits in the text colour, so the pattern's ink bits go in cleared.
-    uint8_t rows[16] = {};
-    for (int i = 0; i < 8; ++i) rows[i * 2] = static_cast<uint8_t>(~pattern[i]);
-    k.patternBitmap = host::CreateBitmap(8, 8, 1, 1, rows);
-    k.patternBrush = host::CreatePatternBrush(k.patternBitmap);
-    k.pattern = pattern;
-  }
-  DrawingPort& port = Port();
-  if (!port.dc || w <= 0 || h <= 0) return;
-  host::COLORREF oldText = host::SetTextColor(port.dc, port.textColor);
-  host::COLORREF oldBack = host::SetBkColor(port.dc, port.backColor);
-  host::RECT box{x, y, x + w, y + h};
-  host::FillRect(port.dc, &box, k.patternBrush);
-  host::SetTextColor(port.dc, oldText);
-  host::SetBkColor(port.dc, oldBack);
-}
-
 void DrawMarkerLine(int x, int y, int length) {
   DrawingPort& port = Port();
   if (!port.dc || length == 0) return;
@@ -450,6 +348,7 @@ void ResetWindowCommandsForTesting() {
   FreeOffscreenBuffer();
   FillPattern8(0, 0, 0, 0, nullptr);
   K() = CommandState{};
+  ResetKeyStateForTesting();
 }
 
 }  // namespace orvandel

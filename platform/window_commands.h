@@ -9,6 +9,9 @@
 
 #include "host/types.h"
 #include "platform/handle_memory.h"
+#include "platform/key_state.h"
+#include "platform/pattern_fill.h"
+#include "platform/window_hooks.h"
 
 namespace orvandel {
 
@@ -32,15 +35,8 @@ void RefreshWindowMenu();
 int IsTitleInWindowMenu(const char* text);
 
 // ---- key state ---------------------------------------------------------------------
-// 1 with the current key code, key character and virtual key set; 0 for
-// Shift, Ctrl and Alt alone.
-int TranslateKey(uint32_t virtualKey, uint32_t keyFlags);
-uint16_t CurrentKeyCode();
-uint8_t CurrentKeyCharacter();
-uint32_t CurrentVirtualKey();
-// 0 after a key, 1 single click, 2 double click.
-int ClickKind();
-void SetClickKind(int kind);
+// The key being handled (TranslateKey, CurrentKeyCode, CurrentKeyCharacter,
+// CurrentVirtualKey, ClickKind) is in platform/key_state.h.
 
 // ---- mouse and cursor ------------------------------------------------------------------
 // Win32 drags the port's window by its title.
@@ -74,10 +70,7 @@ bool DrawingOffscreen();
 int OffscreenCopies();
 
 // ---- small helpers ------------------------------------------------------------------------------
-// Fills the box with an 8 x 8 one-bit pattern (8 bytes, one a row: a set bit
-// in the text colour, a clear one in the background colour).  The brush is
-// rebuilt only for another pattern address; null releases it.
-void FillPattern8(int x, int y, int w, int h, const uint8_t* pattern);
+// FillPattern8 is in platform/pattern_fill.h.
 // A one-pixel vertical line from y over `length` pixels (upwards when
 // negative); nothing for 0.
 void DrawMarkerLine(int x, int y, int length);
@@ -89,10 +82,8 @@ int DelayTicksMilliseconds(int n);
 void BeepAndDelay(int n);
 // The handle's state byte before it was locked (the memory result cleared).
 uint8_t HLockSaveState(Handle handle);
-// The current document's 522-byte file specification: a 16-bit volume word
-// (0: this system has no drives) and the zero-terminated folder path.  1,
-// or 0 without a current document.
-inline constexpr size_t kFileSpecSize = 522;
+// The current document's file specification (kFileSpecSize bytes,
+// platform/window_hooks.h).  1, or 0 without a current document.
 int GetDocumentFileSpec(uint8_t* out);
 
 // Tests.

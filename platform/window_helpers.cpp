@@ -14,10 +14,6 @@
 #include "song/edit_lock.h"
 
 namespace orvandel {
-namespace {
-host::HRGN updateRegion = 0;
-}  // namespace
-
 WindowRecord* TextEditWindow() {
   WindowRecord* window = OpenTextEntry();
   return IsLiveWindowRecord(window) ? window : nullptr;
@@ -68,13 +64,5 @@ void RunFormClick() {
   if (EditLockDepth() > 0) Alert(1, kJobConflictAlert);
   SetDocChanged();
 }
-
-void SetUpdateRegion(host::HRGN region) {
-  updateRegion = region;
-  if (region && Port().dc) host::SelectClipRgn(Port().dc, region);
-}
-
-void ClearUpdateRegion() { updateRegion = 0; }
-host::HRGN PendingUpdateRegion() { return updateRegion; }
 
 }  // namespace orvandel

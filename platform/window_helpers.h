@@ -1,5 +1,5 @@
 // Helpers of the window layer around the form engine: the open text entry,
-// a click in the current window's form, and the pending update region.
+// and a click in the current window's form.
 //
 // The open text entry is the text-edit fields' (SetOpenTextEntry, set by the
 // code that opens one); ending it with its text runs the form engine's
@@ -8,6 +8,7 @@
 #pragma once
 
 #include "host/types.h"
+#include "platform/update_region.h"
 
 namespace orvandel {
 
@@ -42,9 +43,7 @@ void CommitTextEdit();
 void RunFormClick();
 inline constexpr char kJobConflictAlert[] = "[1][Internal Job-Conflict|Please restart program][EXIT]";
 
-// A pending update region becomes the clip of the port; forgetting it.
-void SetUpdateRegion(host::HRGN region);
-void ClearUpdateRegion();
-host::HRGN PendingUpdateRegion();
+// The pending update region (SetUpdateRegion, ClearUpdateRegion,
+// PendingUpdateRegion) is in platform/update_region.h.
 
 }  // namespace orvandel

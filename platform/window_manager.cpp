@@ -49,14 +49,9 @@ constexpr host::WPARAM kIconBig = 1;
 constexpr int kRecordWindowWord = 0;
 
 struct ManagerState {
-  WindowRecord* current = nullptr;
-  WindowRecord* front = nullptr;
-  WindowRecord* frontFloating = nullptr;
-  bool recordMade = false;
   uint32_t nextExtraStyle = 0;
   host::HPALETTE palette = 0;
   std::unique_ptr<WindowClassEntry[]> classes;
-  std::vector<WindowRecord*> live;
   int mdiCount = 0;
   // The paint in progress (PaintWindow), for the port rectangle.
   host::HDC paintDC = 0;
@@ -73,6 +68,10 @@ ManagerState& M() {
   static ManagerState state;
   return state;
 }
+
+// The program-wide record state (platform/window_records.h), which only the
+// manager changes.
+WindowRecordState& RecordRegistry() { return WindowRecordRegistry(); }
 
 bool IsProgramWindowProc(host::HWND hwnd) {
   host::LONG proc = host::GetWindowLongA(hwnd, host::GWL_WNDPROC);
@@ -134,9 +133,8 @@ bool LiveRecordWithHandle(const WindowRecord* record, uint32_t handle) {
 // Runs `call` with the record made the current window of the drawing port.
 template <class F>
 int32_t InWindowContext(WindowRecord* record, F&& call) {
-  ManagerState& m = M();
   DrawingPort& port = Port();
-  WindowRecord* savedCurrent = m.current;
+  WindowRecord* savedCurrent = RecordRegistry().current;
   const uint32_t savedCurrentHandle = savedCurrent ? savedCurrent->objectHandle : 0;
   const uint32_t handle = record->objectHandle;
   int16_t savedDepth = port.colorDepth;
@@ -144,7 +142,7 @@ int32_t InWindowContext(WindowRecord* record, F&& call) {
   EditorWindowPtr savedEditor = CurrentEditorWindow();
   const bool withDocument = !(record->flags & kWindowNoDocument);
 
-  m.current = record;
+  RecordRegistry().current = record;
   if (record->colorDepth) port.colorDepth = record->colorDepth;
   SetCurrentEditorWindow(FindEditorWindow(record));
   if (withDocument && record->document) {
@@ -196,12 +194,12 @@ int32_t InWindowContext(WindowRecord* record, F&& call) {
   }
   port.colorDepth = savedDepth;
   SetCurrentEditorWindow(savedEditor);
-  m.current = LiveRecordWithHandle(savedCurrent, savedCurrentHandle) ? savedCurrent : nullptr;
+  RecordRegistry().current = LiveRecordWithHandle(savedCurrent, savedCurrentHandle) ? savedCurrent : nullptr;
   return result;
 }
 
 void RemoveLive(WindowRecord* record) {
-  auto& live = M().live;
+  auto& live = RecordRegistry().live;
   live.erase(std::remove(live.begin(), live.end(), record), live.end());
 }
 
@@ -209,39 +207,16 @@ void RemoveLive(WindowRecord* record) {
 
 // ---- state ----------------------------------------------------------------------
 
-WindowRecord* FrontWindow() { return M().front; }
-WindowRecord* FrontFloatingWindow() { return M().frontFloating; }
-WindowRecord* CurrentWindowRecord() { return M().current; }
-void SetCurrentWindowRecord(WindowRecord* record) { M().current = record; }
-WindowRecord* ActiveWindowRecord() { return M().front; }
-WindowRecord* ActiveFloatingWindowRecord() { return M().frontFloating; }
-bool WindowRecordExists() { return M().recordMade; }
 void SetNextWindowExtraStyle(uint32_t style) { M().nextExtraStyle = style; }
 host::HPALETTE ProgramPalette() { return M().palette; }
 void SetProgramPalette(host::HPALETTE palette) { M().palette = palette; }
-
-bool IsLiveWindowRecord(const WindowRecord* record) {
-  if (!record) return false;
-  const auto& live = M().live;
-  return std::find(live.begin(), live.end(), record) != live.end();
-}
-
-std::vector<WindowRecord*> LiveWindowRecords() { return M().live; }
-
-WindowRecord* OwnerOfEditorWindow(EditorWindowPtr window) {
-  if (!window) return nullptr;
-  for (WindowRecord* r : M().live) {
-    if (r->editorTree && r->editorTree->object.window == window) return r;
-  }
-  return nullptr;
-}
 
 // ---- the class table ------------------------------------------------------------
 
 void AllocWindowClasses() {
   ManagerState& m = M();
-  m.front = nullptr;
-  m.frontFloating = nullptr;
+  RecordRegistry().front = nullptr;
+  RecordRegistry().frontFloating = nullptr;
   m.classes.reset(new WindowClassEntry[kWindowClassRows]());
 }
 
@@ -334,7 +309,6 @@ host::HWND CreateWindowForRecord(host::RECT rect, const char* title, WindowRecor
 
 WindowRecord* NewWindow(uint32_t flags, host::RECT rect, const char* title, int classIndex, int32_t maxWidth,
                         int32_t maxHeight) {
-  ManagerState& m = M();
   auto owned = std::make_shared<WindowRecord>();
   WindowRecord* record = owned.get();
   record->flags = flags;
@@ -353,8 +327,8 @@ WindowRecord* NewWindow(uint32_t flags, host::RECT rect, const char* title, int 
   record->classIndex = static_cast<int16_t>(classIndex);
   record->objectHandle = host::Objects().Add(owned);
   if (!record->objectHandle) return nullptr;
-  m.live.push_back(record);
-  m.recordMade = true;
+  RecordRegistry().live.push_back(record);
+  RecordRegistry().recordMade = true;
   host::HWND hwnd = CreateWindowForRecord(rect, title, record, flags);
   if (!hwnd || !IsLiveWindowRecord(record) || record->window != hwnd) {
     if (hwnd && host::IsWindow(hwnd)) {
@@ -393,7 +367,6 @@ int QueryCloseWindow(WindowRecord* record) {
 
 void DisposeWindow(WindowRecord* record) {
   if (!IsLiveWindowRecord(record)) return;
-  ManagerState& m = M();
   SpecItem* form = record->form;
   CallWindowHandler(record, kSlotDispose);
   // The dispose slot may free the form tree: the walk must not keep it as
@@ -415,9 +388,9 @@ void DisposeWindow(WindowRecord* record) {
   record->window = 0;
   WindowClassEntry* row = WindowClassRow(record->classIndex);
   if (row && row->oneWindow && row->openCount) --row->openCount;
-  if (m.frontFloating == record) m.frontFloating = nullptr;
-  if (m.front == record) m.front = nullptr;
-  if (m.current == record) m.current = nullptr;
+  if (RecordRegistry().frontFloating == record) RecordRegistry().frontFloating = nullptr;
+  if (RecordRegistry().front == record) RecordRegistry().front = nullptr;
+  if (RecordRegistry().current == record) RecordRegistry().current = nullptr;
   // The window's menus leave the bar with it: its deactivation no longer
   // finds the record (the window word went above).
   if (MergedMenuWindow() == record) RestoreBaseMenuBar();
@@ -583,26 +556,25 @@ bool IsMdiChildWindow(const WindowRecord* record) {
 // ---- activation ----------------------------------------------------------------------
 
 int ActivateWindow(WindowRecord* record, int active) {
-  ManagerState& m = M();
   if (!IsLiveWindowRecord(record)) return 0;
   if (!active) {
     RestoreBaseMenuBar();
     CallWindowHandler(record, kSlotDeactivate);
-    if (m.front == record) m.front = nullptr;
-    if (m.frontFloating == record) m.frontFloating = nullptr;
+    if (RecordRegistry().front == record) RecordRegistry().front = nullptr;
+    if (RecordRegistry().frontFloating == record) RecordRegistry().frontFloating = nullptr;
     return 1;
   }
   if (IsFloatingWindow(record)) {
-    m.frontFloating = record;
+    RecordRegistry().frontFloating = record;
     if (host::HWND client = MdiClientWindow()) {
       auto activeChild = static_cast<host::HWND>(host::SendMessageA(client, host::WM_MDIGETACTIVE, 0, 0));
-      if (WindowRecord* child = WindowRecordFromHwnd(activeChild)) m.front = child;
+      if (WindowRecord* child = WindowRecordFromHwnd(activeChild)) RecordRegistry().front = child;
     }
     return 1;
   }
-  if (m.front == record) return 0;
+  if (RecordRegistry().front == record) return 0;
   if (!(record->flags & kWindowPlainPopup)) MergeLocalMenus(record);
-  m.front = record;
+  RecordRegistry().front = record;
   CallWindowHandler(record, kSlotActivate);
   if (IsLiveWindowRecord(record) && !(record->flags & (kWindowNoDocument | kWindowKeepsDocument)) &&
       record->document) {
@@ -626,14 +598,14 @@ int BringWindowToFront(WindowRecord* record) {
 }
 
 void HideFloatingWindow() {
-  WindowRecord* r = M().current;
+  WindowRecord* r = RecordRegistry().current;
   if (!IsFloatingWindow(r) || !r->window) return;
   r->shown = 0;
   host::ShowWindow(r->window, host::SW_HIDE);
 }
 
 void ShowFloatingWindow() {
-  WindowRecord* r = M().current;
+  WindowRecord* r = RecordRegistry().current;
   if (!IsFloatingWindow(r) || !r->window) return;
   host::ShowWindow(r->window, host::SW_SHOWNA);
 }
@@ -823,19 +795,19 @@ std::string GetWindowTitle(WindowRecord* record) {
 
 void ResetWindowManagerForTesting() {
   ManagerState& m = M();
-  std::vector<WindowRecord*> live = m.live;
+  std::vector<WindowRecord*> live = RecordRegistry().live;
   // The documents of a test may be gone already: the windows close without them.
   for (WindowRecord* r : live) r->document = nullptr;
   SetActiveDocument(nullptr);
   for (WindowRecord* r : live) {
     if (IsLiveWindowRecord(r) && r->window && host::IsWindow(r->window)) host::DestroyWindow(r->window);
   }
-  for (WindowRecord* r : std::vector<WindowRecord*>(m.live)) {
+  for (WindowRecord* r : std::vector<WindowRecord*>(RecordRegistry().live)) {
     RemoveLive(r);
     host::Objects().Remove<WindowRecord>(r->objectHandle);
   }
-  m.current = m.front = m.frontFloating = nullptr;
-  m.recordMade = false;
+  RecordRegistry().current = RecordRegistry().front = RecordRegistry().frontFloating = nullptr;
+  RecordRegistry().recordMade = false;
   m.nextExtraStyle = 0;
   m.classes.reset();
   m.selections.clear();
@@ -853,14 +825,14 @@ uint32_t AdoptEditorWindowForTesting(EditorWindowPtr window) {
   record->editorTree->container.options = 1;
   record->objectHandle = host::Objects().Add(owned);
   if (!record->objectHandle) return 0;
-  M().live.push_back(record);
+  RecordRegistry().live.push_back(record);
   return record->objectHandle;
 }
 
 void ReleaseAdoptedEditorWindowForTesting(uint32_t objectHandle) {
   auto record = host::Objects().Get<WindowRecord>(objectHandle);
   if (!record || record->window || !IsLiveWindowRecord(record.get())) return;
-  if (M().current == record.get()) M().current = nullptr;
+  if (RecordRegistry().current == record.get()) RecordRegistry().current = nullptr;
   RemoveLive(record.get());
   host::Objects().Remove<WindowRecord>(objectHandle);
 }

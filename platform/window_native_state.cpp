@@ -1,20 +1,14 @@
 #include "platform/window_native_state.h"
 
-#include "platform/window_manager.h"
+#include "platform/window_hooks.h"
 
 namespace orvandel {
 
-WindowNativeState* NativeStateOf(EditorWindowPtr window) {
-  WindowRecord* record = OwnerOfEditorWindow(window);
-  return record ? &record->native : nullptr;
-}
+WindowNativeState* NativeStateOf(EditorWindowPtr window) { return WindowHooksTable().nativeStateOf(window); }
 
 namespace {
 
-uint32_t OwnerOf(EditorWindowPtr window) {
-  const WindowRecord* record = OwnerOfEditorWindow(window);
-  return record ? record->objectHandle : 0;
-}
+uint32_t OwnerOf(EditorWindowPtr window) { return WindowHooksTable().editorWindowOwner(window); }
 
 }  // namespace
 

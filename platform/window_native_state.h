@@ -94,6 +94,7 @@ class WindowNativeState {
 
 // The native state of the live record whose editor block holds `window`;
 // null for a template, a window no record owns, or one whose record went.
+// The window layer finds the record (platform/window_hooks.h).
 WindowNativeState* NativeStateOf(EditorWindowPtr window);
 
 // A program-wide reference to an editor window.  It names the window

@@ -10,9 +10,9 @@
 #include "song/change_queue.h"
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"
-#include "platform/editor_windows.h"
-#include "platform/local_menus.h"
-#include "platform/main_loop.h"
+#include "platform/current_editor_window.h"
+#include "platform/window_hooks.h"
+#include "platform/modifier_keys.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
 #include "song/editor_hooks.h"
@@ -299,7 +299,7 @@ int ToggleArrangeViewBit(int argument, uint8_t bit) {
   // The bar asks for the check mark as a menu opens, outside the window:
   // the window whose menus are on the bar answers then.
   if (!IsEditorWindow(window) && (argument & kQueryChecked)) {
-    if (WindowRecord* merged = MergedMenuWindow()) window = FindEditorWindow(merged);
+    if (EditorWindowPtr merged = WindowHooksTable().mergedMenuEditorWindow()) window = merged;
   }
   if (!IsEditorWindow(window)) return 0;
   EditorWindowRef ref(window);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/alerts.h"
-#include "platform/editor_windows.h"
+#include "platform/current_editor_window.h"
 #include "song/change_notices.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"

@@ -5,8 +5,8 @@
 
 #include "song/engine_hooks.h"
 #include "platform/input_state.h"
-#include "platform/editor_windows.h"
 #include "platform/interface_hooks.h"
+#include "platform/current_editor_window.h"
 #include "song/edit_lock.h"
 #include "song/editor_hooks.h"
 #include "song/event_cells.h"

@@ -6,8 +6,7 @@
 #include "host/kernel/errors.h"
 #include "host/kernel/files.h"
 #include "host/kernel/text_case.h"
-#include "platform/menu_items.h"
-#include "platform/window_manager.h"
+#include "platform/window_hooks.h"
 #include "song/open_songs.h"
 #include "song/engine_hooks.h"
 #include "song/song_pointers.h"
@@ -108,7 +107,7 @@ void ActivateDocument(Document* document) {
   }
   // Between no document and some document the bar's document entries
   // change state.
-  if ((old == nullptr) != (document == nullptr)) EnableDocumentMenuEntries(document != nullptr);
+  if ((old == nullptr) != (document == nullptr)) WindowHooksTable().enableDocumentMenuEntries(document != nullptr);
 }
 
 void ActivateDocument(Document* document, bool activate) {
@@ -150,7 +149,7 @@ int32_t NewDocument(Document** out) {
 void CloseDocument(Document* document) {
   if (!document || !InList(document)) return;
   DocumentState& s = Docs();
-  SendCloseToDocumentWindows(document);
+  WindowHooksTable().closeDocumentWindows(document);
   ActivateDocument(document);
   CallSlot(document, kDocClose, 0);
   if (s.active == document) {
@@ -177,7 +176,7 @@ void CloseDocument(Document* document) {
   if (!s.list.empty()) ActivateDocument(s.list.front());
   // The last document gone takes the windows without document (the
   // transport) with it.
-  if (!s.active) SendCloseToDocumentWindows(nullptr);
+  if (!s.active) WindowHooksTable().closeDocumentWindows(nullptr);
 }
 
 bool IsDocumentChanged(const Document* document) { return document && document->changed != 0; }

@@ -6,7 +6,7 @@
 #include "song/time_conversion.h"
 #include "host/mem/address_space.h"
 #include "platform/alerts.h"
-#include "platform/editor_windows.h"
+#include "platform/current_editor_window.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"

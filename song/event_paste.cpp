@@ -5,7 +5,7 @@
 #include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
-#include "platform/editor_windows.h"
+#include "platform/current_editor_window.h"
 #include "song/editor_hooks.h"
 #include "song/event_cells.h"
 #include "song/event_copy.h"

@@ -5,7 +5,7 @@
 
 #include "song/change_queue.h"
 #include "platform/alerts.h"
-#include "platform/main_loop.h"
+#include "platform/modifier_keys.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"

@@ -5,7 +5,7 @@
 #include "song/change_queue.h"
 #include "forms/tick_clock.h"
 #include "platform/alerts.h"
-#include "platform/editor_windows.h"
+#include "platform/current_editor_window.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"

@@ -10,7 +10,7 @@
 #include "song/environment_object.h"
 #include "host/mem/address_space.h"
 #include "platform/alerts.h"
-#include "platform/editor_windows.h"
+#include "platform/current_editor_window.h"
 #include "platform/window_types.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/alerts.h"
-#include "platform/editor_windows.h"
+#include "platform/current_editor_window.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/launches.h"

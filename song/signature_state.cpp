@@ -5,7 +5,7 @@
 
 #include "host/mem.h"
 #include "platform/alerts.h"
-#include "platform/editor_windows.h"
+#include "platform/current_editor_window.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
 

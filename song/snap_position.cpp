@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "song/tempo_map.h"
-#include "platform/editor_windows.h"
 #include "platform/input_state.h"
+#include "platform/current_editor_window.h"
 #include "song/signature_state.h"
 #include "song/song_header.h"
 

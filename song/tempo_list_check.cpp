@@ -1,6 +1,6 @@
 #include "song/tempo_list_check.h"
 
-#include "platform/editor_windows.h"
+#include "platform/window_hooks.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
@@ -17,8 +17,8 @@ namespace orvandel {
 namespace {
 
 bool TempoListWindowOpen() {
-  return FindWindowOfType(WT_TEMPO_LIST, -1, 0) != nullptr ||
-         FindWindowOfType(WT_TEMPO_LIST, -1, kFindFloatingList) != nullptr;
+  return WindowHooksTable().windowOfTypeOpen(WT_TEMPO_LIST, false) ||
+         WindowHooksTable().windowOfTypeOpen(WT_TEMPO_LIST, true);
 }
 
 void ClearShownPosition() {

@@ -5,9 +5,9 @@
 
 #include "song/change_queue.h"
 #include "platform/alerts.h"
-#include "platform/editor_windows.h"
-#include "platform/key_commands.h"
-#include "platform/menu_items.h"
+#include "platform/current_editor_window.h"
+#include "platform/key_names.h"
+#include "platform/window_hooks.h"
 #include "song/arrangement_compile.h"
 #include "song/clipboard.h"
 #include "song/event_copy.h"
@@ -33,7 +33,7 @@ void SetMenuTextToCantUndo() {
   std::strncpy(state.menuText, CantUndoText(), kUndoTextSize - 1);
   state.menuText[kUndoTextSize - 1] = 0;
   state.menuTextSet = true;
-  SetUndoMenuText(state.menuText);
+  WindowHooksTable().setUndoMenuText(state.menuText);
 }
 
 // Whether item n of a list of a song exists (so that a copy of it can only
@@ -185,7 +185,7 @@ void SetUndoText(const char* text) {
   }
   std::memcpy(state.menuText, menu.c_str(), menu.size() + 1);
   state.menuTextSet = true;
-  SetUndoMenuText(state.menuText);
+  WindowHooksTable().setUndoMenuText(state.menuText);
 }
 
 const char* GetUndoText() {

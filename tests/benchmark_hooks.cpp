@@ -10,6 +10,7 @@
 #include "app/form_layer_hook_registration.h"
 #include "app/interface_hook_registration.h"
 #include "app/periodic_service_registration.h"
+#include "app/window_hook_registration.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ namespace {
   orvandel::RegisterEditorCommonHooks();
   orvandel::RegisterEditorWindowHooks();
   orvandel::RegisterInterfaceHooks();
+  orvandel::RegisterWindowHooks();
   return true;
 }();
 

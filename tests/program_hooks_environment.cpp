@@ -17,6 +17,7 @@
 #include "app/interface_hook_registration.h"
 #include "app/periodic_service_registration.h"
 #include "app/score_hook_registration.h"
+#include "app/window_hook_registration.h"
 #include "song/arrangement_compile.h"
 #include "song/song_pointers.h"
 
@@ -34,6 +35,7 @@ class ProgramHooksEnvironment : public ::testing::Environment {
     orvandel::RegisterEditorCommonHooks();
     orvandel::RegisterEditorWindowHooks();
     orvandel::RegisterInterfaceHooks();
+    orvandel::RegisterWindowHooks();
   }
 };
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/editor_services.h"
-#include "platform/editor_windows.h"
+#include "platform/current_editor_window.h"
 #include "platform/window_types.h"
 
 namespace orvandel {

@@ -10,9 +10,9 @@
 #include "media/dsound/sound_devices.h"
 #include "media/wave/peak_overview.h"
 #include "platform/alerts.h"
-#include "platform/frame_window.h"
+#include "platform/frame_handles.h"
 #include "platform/text.h"
-#include "platform/window_commands.h"
+#include "platform/window_hooks.h"
 #include "song/documents.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
@@ -48,7 +48,7 @@ std::string WaveTextPart(const char* text, int index) {
 // The folder of the current song document ("" without one).
 std::string WaveDocumentFolder() {
   uint8_t spec[kFileSpecSize] = {};
-  if (!GetDocumentFileSpec(spec)) return {};
+  if (!WindowHooksTable().documentFileSpec(spec)) return {};
   const char* folder = reinterpret_cast<const char*>(spec + 2);
   if (std::memchr(folder, 0, kFileSpecSize - 2) == nullptr) return {};
   return folder;

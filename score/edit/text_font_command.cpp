@@ -7,7 +7,7 @@
 #include "host/gdi.h"
 #include "host/kernel/arith.h"
 #include "host/user/common_dialogs.h"
-#include "platform/frame_window.h"
+#include "platform/frame_handles.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/edit/score_changes.h"
 #include "score/model/text_style_record.h"

@@ -1,0 +1,56 @@
+#include "app/window_hook_registration.h"
+
+#include "platform/editor_windows.h"
+#include "platform/key_commands.h"
+#include "platform/local_menus.h"
+#include "platform/menu_items.h"
+#include "platform/window_commands.h"
+#include "platform/window_helpers.h"
+#include "platform/window_hooks.h"
+#include "platform/window_manager.h"
+#include "platform/window_updates.h"
+
+namespace orvandel {
+
+void RegisterWindowHooks() {
+  WindowHooks& hooks = WindowHooksTable();
+  hooks.editorWindowOwner = [](EditorWindowPtr window) -> uint32_t {
+    const WindowRecord* record = OwnerOfEditorWindow(window);
+    return record ? record->objectHandle : 0;
+  };
+  hooks.nativeStateOf = [](EditorWindowPtr window) -> WindowNativeState* {
+    WindowRecord* record = OwnerOfEditorWindow(window);
+    return record ? &record->native : nullptr;
+  };
+  hooks.currentWindowHandle = []() -> host::HWND {
+    const WindowRecord* current = CurrentWindowRecord();
+    return current ? current->window : 0;
+  };
+  hooks.windowRecordExists = WindowRecordExists;
+  hooks.postCloseOfCurrentWindow = []() { return PostCloseOfWindow(CurrentWindowRecord()); };
+  hooks.callInWindow = [](WindowRecord* record, void (*routine)()) { CallWindowHandler(record, routine); };
+  hooks.recordOfWindow = WindowRecordFromHwnd;
+  hooks.bringWindowToFront = BringWindowToFront;
+  hooks.topEditorWindow = TopEditorWindow;
+  hooks.recordOfEditorWindow = RecordOfEditorWindow;
+  hooks.windowSpecOf = WindowSpecOf;
+  hooks.windowOfTypeOpen = [](uint16_t type, bool floatingList) {
+    return FindWindowOfType(type, -1, floatingList ? kFindFloatingList : 0) != nullptr;
+  };
+  hooks.redrawAllWindows = RedrawAllWindows;
+  hooks.closeDocumentWindows = SendCloseToDocumentWindows;
+  hooks.documentFileSpec = GetDocumentFileSpec;
+  hooks.popupMenuAt = PopupMenuAt;
+  hooks.mergeFrontWindowMenus = []() { MergeWindowMenus(ActiveWindowRecord()); };
+  hooks.mergedMenuEditorWindow = []() { return FindEditorWindow(MergedMenuWindow()); };
+  hooks.enableDocumentMenuEntries = EnableDocumentMenuEntries;
+  hooks.setUndoMenuText = SetUndoMenuText;
+  hooks.handleKeyInCurrentWindow = []() { return HandleKeyCommand(CurrentWindowRecord()); };
+  hooks.pushCursor = PushCursor;
+  hooks.popCursor = PopCursor;
+  hooks.updateCursorUnderMouse = []() { UpdateCursorUnderMouse(); };
+  hooks.textEditOpen = TextEditOpen;
+  hooks.textEditOpenInCurrentWindow = TextEditOpenInCurrentWindow;
+}
+
+}  // namespace orvandel
