@@ -17,7 +17,7 @@ using testing::WindowFixture;
 
 class WindowManagerTest : public WindowFixture {};
 
-struct Seen {
+struct WindowStateSeen {
   WindowRecord* current = nullptr;
   host::HWND portWindow = 0;
   bool portDC = false;
@@ -26,10 +26,10 @@ struct Seen {
 };
 
 WindowRecord* gInner = nullptr;
-Seen gInnerSeen, gOuterBefore, gOuterAfter;
+WindowStateSeen gInnerSeen, gOuterBefore, gOuterAfter;
 
-Seen Look(WindowRecord* self) {
-  return Seen{CurrentWindowRecord(), Port().window, Port().dc != 0, self->drawNesting, CurrentEditorWindow()};
+WindowStateSeen Look(WindowRecord* self) {
+  return WindowStateSeen{CurrentWindowRecord(), Port().window, Port().dc != 0, self->drawNesting, CurrentEditorWindow()};
 }
 
 int32_t InnerSlot(int32_t, int32_t, int32_t) {
