@@ -19,6 +19,7 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/form_engine_services.h"
+#include "platform/main_loop.h"
 #include "platform/monitor_functions.h"
 #include "platform/offscreen_buffer.h"
 #include "forms/mouse_input.h"
@@ -63,6 +64,9 @@ class DrawingTest : public host::testing_support::WindowTest {
     ResetWalkContextForTesting();
     SetScreenColourBitsForTesting(32);
     Input() = InputState{};
+    // No modifier keys a drag of an earlier test read while they were held
+    // (a Shift kept there makes every click select more).
+    ResetMainLoopForTesting();
     SetMousePollRoutine(nullptr);
     SetMousePollObserver(nullptr);
   }
