@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
 #include "engine/engine_tick.h"
 #include "song/environment_objects.h"
@@ -127,6 +128,10 @@ class InputFixture : public SongFixture {
     ResetRecordArea();
     ResetSyncEntryCalls();
     ResetExternalSync();
+    // The clock at rest: a locate an earlier test made leaves it forcing
+    // its reference position, which the parser's stamp would read in place
+    // of the song's.
+    ResetEngineClock();
     RoutingLog::Clear();
     RoutingLog::AfterCall().store(nullptr);
     StartEngineTick();

@@ -177,6 +177,11 @@ class OpenPortsTest : public host::mm_testing::MmTest {
   void TearDown() override {
     CloseMidiPorts();
     ResetMidiPortWarnings();
+    // The notes the tests received leave no key held in the parser (a
+    // later test's record-track change would stop the thru for them) nor
+    // input in the ring.
+    ResetInputParsers();
+    ResetInputRing();
     SetMidiInByteObserver(nullptr);
     SetAlertObserver(previousObserver_);
     host::InstallMidiBackend(nullptr);

@@ -89,6 +89,9 @@ class PlaybackFixture : public EventSongFixture {
 
   void TearDown() override {
     StopMidiTimer();
+    // The clock as SetUp found it: no reference a locate forces on the
+    // next test's song.
+    ResetEngineClock();
     SetPlayingSong(0);
     CloseMidiPorts();
     host::ConfigureVirtualMidi(host::MidiPortNames{{}, {"MIDI Out 1", "MIDI Out 2"}});

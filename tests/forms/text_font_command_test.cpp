@@ -16,6 +16,7 @@
 #include "forms/text_fonts.h"
 #include "host/automation/script.h"
 #include "host/kernel/arith.h"
+#include "host/user/message_queue.h"
 #include "platform/alerts.h"
 #include "platform/window_types.h"
 #include "score/layout/score_window_data.h"
@@ -49,6 +50,9 @@ class TextFontCommandTest : public WidgetTest {
  protected:
   void SetUp() override {
     WidgetTest::SetUp();
+    // The font dialog runs a modal loop on the queue: nothing an earlier
+    // test left there (the quit of a closed frame) ends it before it shows.
+    host::ResetMessageQueueForTesting();
     FreeAllFonts();
     // The three faces the program maps, so that the host's other faces are
     // outside the list: Arial 0, Courier New 1, Times New Roman 2.

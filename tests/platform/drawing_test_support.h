@@ -19,8 +19,10 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/form_engine_services.h"
+#include "platform/main_loop.h"
 #include "platform/monitor_functions.h"
 #include "platform/offscreen_buffer.h"
+#include "platform/periodic_service.h"
 #include "forms/mouse_input.h"
 #include "platform/screen.h"
 #include "platform/window_port.h"
@@ -63,6 +65,11 @@ class DrawingTest : public host::testing_support::WindowTest {
     ResetWalkContextForTesting();
     SetScreenColourBitsForTesting(32);
     Input() = InputState{};
+    // No modifier keys a drag of an earlier test read while they were held
+    // (a Shift kept there makes every click select more), and no service
+    // tick its last periodic pass left flagged (the meters would step).
+    ResetMainLoopForTesting();
+    ResetPeriodicService();
     SetMousePollRoutine(nullptr);
     SetMousePollObserver(nullptr);
   }

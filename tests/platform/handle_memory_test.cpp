@@ -70,9 +70,20 @@ class HandleMemoryTest : public ::testing::Test {
   std::vector<Handle> strays_;
 
   // Leaves about `bytes` of the space free, so growth beyond it fails.
+  // Earlier tests may have left holes below blocks still in use, and blocks
+  // above the limit do not count against it: the limit comes down until
+  // what is free below it is `bytes` (each step leaves at least that much).
   static void LeaveFree(uint32_t bytes) {
+    host::SetSpaceLimitForTesting(0);
     host::SpaceStatus s = host::GetSpaceStatus();
-    host::SetSpaceLimitForTesting(s.totalBytes - s.freeBytes + bytes);
+    uint32_t usable = s.totalBytes - s.freeBytes + bytes;
+    for (int step = 0; step < 100; ++step) {
+      host::SetSpaceLimitForTesting(usable);
+      s = host::GetSpaceStatus();
+      if (s.freeBytes <= bytes + 16) return;
+      usable -= s.freeBytes - bytes;
+    }
+    ADD_FAILURE() << "the free bytes did not come down to " << bytes;
   }
 };
 

@@ -59,6 +59,8 @@ class StartupLoop : public ::testing::Test {
     SetPlayingSong(0);
     if (host::HWND frame = FrameWindow()) host::DestroyWindow(frame);
     ResetFrameWindowForTesting();
+    // The quit the closed frame posted goes with it.
+    host::ResetMessageQueueForTesting();
     host::UseRealClock();
     if (oldHome_.empty())
       ::unsetenv("ORVANDEL_HOME");

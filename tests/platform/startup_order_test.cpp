@@ -38,6 +38,7 @@ class StartupOrder : public ::testing::Test {
   void SetUp() override {
     home_ = fs::temp_directory_path() / ("orvandel-startup-" + std::to_string(::getpid()));
     fs::create_directories(home_);
+    if (const char* home = std::getenv("ORVANDEL_HOME")) oldHome_ = home;
     ::setenv("ORVANDEL_HOME", home_.c_str(), 1);
     // Whatever earlier tests of this process left queued or scheduled goes:
     // the loop below ends only once nothing is left to do.
@@ -48,8 +49,19 @@ class StartupOrder : public ::testing::Test {
     ResetFrameWindowForTesting();
     ResetDocumentCommandsForTesting();
   }
-  void TearDown() override { fs::remove_all(home_); }
+  void TearDown() override {
+    // The quit a destroyed frame posted, and the virtual time, stay with
+    // this test; the tests after it get the run's settings folder back.
+    host::ResetMessageQueueForTesting();
+    host::UseRealClock();
+    fs::remove_all(home_);
+    if (oldHome_.empty())
+      ::unsetenv("ORVANDEL_HOME");
+    else
+      ::setenv("ORVANDEL_HOME", oldHome_.c_str(), 1);
+  }
   fs::path home_;
+  std::string oldHome_;
 };
 
 TEST_F(StartupOrder, StartAndShutdownRunInTheirFixedOrder) {

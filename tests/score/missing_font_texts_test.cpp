@@ -15,6 +15,7 @@
 #include "platform/drawing_port.h"
 #include "platform/port_switching.h"
 #include "platform/window_manager.h"
+#include "score/model/score_scale.h"
 #include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"
 #include "score/model/text_style_record.h"
@@ -33,6 +34,9 @@ class MissingFontTextsTest : public WindowFixture {
  protected:
   void SetUp() override {
     WindowFixture::SetUp();
+    // The texts measure and draw at the score's scale as a new program has
+    // it, not at the zoom an earlier test's score window left.
+    ResetScoreScaleForTesting();
     InstallFontTable({{"Times New Roman"}, {"Arial"}, {"Courier New"}, {"Times"}});
     RefreshFontIndexes();
     ResetTextStylesWindowForTesting();
@@ -41,6 +45,7 @@ class MissingFontTextsTest : public WindowFixture {
     if (WindowRecord* r = TextStylesWindow()) CloseWindowRecord(r);
     ResetTextStylesWindowForTesting();
     EnumerateFonts();
+    ResetScoreScaleForTesting();
     WindowFixture::TearDown();
   }
   // A window with a port to draw into (the Text Styles window, cleared).

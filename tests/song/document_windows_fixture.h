@@ -82,6 +82,10 @@ class DocumentWindowsFixture : public SongFileFixture {
     if (host::HWND frame = FrameWindow()) host::DestroyWindow(frame);
     ResetFrameWindowForTesting();
     ResetDeferredCallsForTesting();
+    // The closed frame posted the quit that ends the program's loop; no loop
+    // of this test takes it, and left queued it would end the next modal
+    // dialog a later test opens before it shows.
+    host::ResetMessageQueueForTesting();
     ResetDocumentOrderForTesting();
     Port().dc = 0;
     Port().window = 0;

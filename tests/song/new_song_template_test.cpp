@@ -77,6 +77,9 @@ class NewSongTemplateTest : public SongFileFixture {
     if (host::HWND frame = FrameWindow()) host::DestroyWindow(frame);
     ResetFrameWindowForTesting();
     ResetDeferredCallsForTesting();
+    // The quit the closed frame posted goes with it: left queued it would
+    // end a later test's modal dialog before it shows.
+    host::ResetMessageQueueForTesting();
     ResetDocumentOrderForTesting();
     Port().dc = 0;
     Port().window = 0;

@@ -53,6 +53,10 @@ class SongFileFixture : public EventSongFixture {
     // Opening and saving add recent files to the registry: a home of the
     // test's own keeps them out of the user's.
     if (const char* old = std::getenv("ORVANDEL_HOME")) savedHome_ = old;
+    // Opening a song makes its folder the current one, as the program does;
+    // the folder goes at the end, so the process's comes back then.
+    std::error_code cwdError;
+    savedCwd_ = fs::current_path(cwdError);
     fs::create_directories(folder_ / "home");
     ::setenv("ORVANDEL_HOME", (folder_ / "home").c_str(), 1);
     ResetDocumentsForTesting();
@@ -89,9 +93,11 @@ class SongFileFixture : public EventSongFixture {
       ::unsetenv("ORVANDEL_HOME");
     }
     std::error_code ec;
+    if (!savedCwd_.empty()) fs::current_path(savedCwd_, ec);
     fs::remove_all(folder_, ec);
   }
   std::optional<std::string> savedHome_;
+  fs::path savedCwd_;
 
   // The bytes a save writes for `s`: the block up to the file length, free
   // space behind the record area's end cell as zeros.

@@ -12,9 +12,11 @@
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/handle_memory.h"
+#include "song/arrangement_compile.h"
 #include "song/edit_lock.h"
 #include "song/song_block.h"
 #include "song/song_pointers.h"
+#include "song/tempo_list_marks.h"
 
 namespace orvandel::testing {
 
@@ -46,6 +48,12 @@ class SongFixture : public ::testing::Test {
     AlertLog::Answers().clear();
     SetAlertObserver(&AlertLog::Observe);
     InitMemory();
+    // No check or compile an earlier test's edits asked for: the idle poll
+    // would run them on this test's song and windows (the tempo list's
+    // check posts its position and tempo notices, redrawing what the test
+    // watches; a compile left at 2 sweeps its sequences).
+    ClearTempoChangedMark();
+    SetCompileNeeded(0);
     song = MakeSongBlock(kBlockSize);
     SetCurrentSong(song);
     NewSong();

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "editors/event_list/event_list_editing.h"
 #include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_view.h"
 #include "editors/event_list/event_list_window.h"
@@ -55,6 +56,9 @@ class ListScrollKeysTest : public ProgramWindowFixture {
     record = nullptr;
     SetCurrentEditorWindow(0);
   }
+  // The note the key's selection previewed, still sounding, is forgotten:
+  // its end would go to the next test's instrument.
+  void ResetWindowState() override { ResetEventListEditingForTesting(); }
   void Open() {
     record = OpenWindowOfType(WT_EVENT_LIST, seq);
     ASSERT_NE(record, nullptr);
