@@ -7,6 +7,7 @@
 #include "score/layout/score_window_sequence.h"
 #include "score/model/score_scale.h"
 #include "score/model/score_styles.h"
+#include "score/window/page_position_line.h"
 #include "score/window/page_view_drawing.h"
 
 namespace orvandel {
@@ -23,6 +24,7 @@ void RegisterEditorCommonHooks() {
   hooks.recalcScoreExtent = RecalcScoreExtent;
   hooks.scoreZoomStepPpi = ZoomStepPpi;
   hooks.scoreZoomStepForValue = ZoomStepForValue;
+  hooks.drawPagePositionLine = DrawPagePositionLine;
 }
 
 }  // namespace orvandel

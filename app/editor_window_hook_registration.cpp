@@ -10,6 +10,7 @@
 #include "editors/common/window_titles.h"
 #include "editors/common/zoom.h"
 #include "editors/event_list/event_list_scroll.h"
+#include "editors/event_list/event_list_values.h"
 #include "editors/event_list/event_list_window.h"
 #include "editors/event_list/list_edit_commands.h"
 #include "editors/hyper/hyper_window.h"
@@ -23,6 +24,7 @@
 #include "score/edit/score_select_next.h"
 #include "score/edit/score_text_edit.h"
 #include "score/layout/score_relayout.h"
+#include "score/layout/score_window_data.h"
 
 namespace orvandel {
 
@@ -57,6 +59,8 @@ void RegisterEditorWindowHooks() {
   hooks.zoomStep = StepWindowZoom;
   hooks.relayoutDirtyScoreWindows = RunScoreRelayoutPass;
   hooks.scoreTextEditKey = score::TextEditKeyStep;
+  hooks.closeScoreWindowData = CloseScoreWindowData;
+  hooks.nudgeValueByKey = NudgeValueByKey;
 }
 
 }  // namespace orvandel

@@ -16,6 +16,7 @@
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
 #include "score/window/score_change_listener.h"
+#include "score/window/score_colors.h"
 #include "score/model/global_format.h"
 #include "score/model/score_hooks.h"
 #include "score/model/score_copies.h"
@@ -48,6 +49,8 @@ void RegisterScoreLayerHooks() {
   };
   hooks.textBeingEdited = TextBeingEdited;
   hooks.setHoverFrame = SetHoverFrame;
+  hooks.selectStaffLineColour = SelectStaffLineColour;
+  hooks.selectSequenceBoxColour = SelectSequenceBoxColour;
 }
 
 // The click routines of the drawing's hit regions, from the editing.

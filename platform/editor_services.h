@@ -46,8 +46,6 @@ void InstallEditorContent(WindowRecord* record, uint16_t type);
 // Every window close: a video window's movie is closed and the video-open
 // flag cleared (media/movie_player); nothing for other windows.
 void VideoWindowClosed(EditorWindowPtr window);
-// The score frees a score window's buffers (score/layout/score_window_data).
-void CloseScoreWindowData(EditorWindowPtr window);
 // The engine's MIDI mixer window (engine/mixer_panel's OpenMidiMixer).
 void OpenEngineMidiMixer();
 // Whether the form is the arrange window's floating-panel placeholder,

@@ -24,6 +24,7 @@
 #include "forms/form_tree.h"
 #include "forms/parameter_box_row.h"
 #include "platform/editor_window_record.h"
+#include "platform/preferences.h"
 
 namespace orvandel {
 
@@ -101,6 +102,13 @@ struct EditorWindowHooks {
   // 1 for a key-down): 0 when the key is consumed, 1 when the field is to
   // handle it (score/edit/score_text_edit.h).
   int (*scoreTextEditKey)(int mode) = [](int) { return 1; };
+
+  // ---- what closing an editor window and a list's keys ask of the editors ----
+  // A closing score window's layout data freed (score/layout/score_window_data.h).
+  void (*closeScoreWindowData)(EditorWindowPtr window) = [](EditorWindowPtr) {};
+  // A key no command took, in the event or tempo list: the selected value
+  // nudged (editors/event_list/event_list_values.h); -2 when not used.
+  int32_t (*nudgeValueByKey)(const KeyAssignment& key) = [](const KeyAssignment&) -> int32_t { return -2; };
 };
 
 // The table the windows call through.

@@ -711,7 +711,7 @@ void ClearScrollRestoreMarks() {
 
 void ForgetEditorWindow(EditorWindowPtr window) {
   VideoWindowClosed(window);
-  CloseScoreWindowData(window);
+  EditorWindowHooksTable().closeScoreWindowData(window);
   SaveWindowToTemplate(window);
   if (CurrentEditorWindow() == window) SetCurrentEditorWindow(0);
 }

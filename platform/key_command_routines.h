@@ -68,9 +68,6 @@ bool FieldInteractionInProgress();
 // The Song Settings sheet's keys ('e', 'p' on its page 0, see
 // SongSettingsClickKey); -2 when the key is not used.
 int32_t SongSettingsKey(const KeyAssignment& key);
-// Value nudging by key in the event and tempo lists (the event list's
-// editing: editors/event_list/event_list_values.h).
-int32_t NudgeValueByKey(const KeyAssignment& key);
 // The Key Commands window's keys and selection are in
 // platform/key_commands_window.h.
 // The menus' key texts built again after the assignments changed (every

@@ -1,3 +1,4 @@
+#include "platform/editor_window_hooks.h"
 #include "platform/key_commands.h"
 
 #include <algorithm>
@@ -270,7 +271,7 @@ int32_t HandleKeyCommandFor(int windowType, const KeyAssignment& key) {
     if (!(key.modifiers & (kKeyModCtrl | kKeyModAlt | kKeyModRightButton)) && key.key > '9') ++d.typedCount;
   }
   if (windowType == kEventListType || windowType == kTempoListType) {
-    result = NudgeValueByKey(key);
+    result = EditorWindowHooksTable().nudgeValueByKey(key);
   } else if (windowType == kArrangeType && IsCharacterKey(key) && key.key) {
     bool tab = key.key == 9;
     if (SelectObjectByName(tab ? std::string() : d.typedName, tab, (key.modifiers & kKeyModShift) != 0)) result = 0;

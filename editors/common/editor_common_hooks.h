@@ -19,6 +19,8 @@
 
 namespace orvandel {
 
+struct LinePoint;
+
 struct EditorCommonHooks {
   // ---- the event list ----
   // Draws the event (or continuation cell) at x, y of the current port as a
@@ -50,6 +52,10 @@ struct EditorCommonHooks {
   int (*scoreZoomStepPpi)(int step) = [](int) { return 1; };
   // The largest zoom step (0-10) whose pixels per inch lie below `ppi`.
   int (*scoreZoomStepForValue)(int ppi) = [](int) { return 0; };
+  // The score page view's position line inverted at its stored place and,
+  // given a new place, there too (score/window/page_position_line.h).
+  void (*drawPagePositionLine)(EditorWindowPtr window, const LinePoint* newLine) =
+      [](EditorWindowPtr, const LinePoint*) {};
 };
 
 // The table editors/common calls through.

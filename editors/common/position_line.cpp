@@ -1,5 +1,7 @@
 #include "editors/common/position_line.h"
 
+#include "editors/common/editor_common_hooks.h"
+
 #include "platform/drawing_primitives.h"
 #include "platform/preferences.h"
 #include "platform/window_types.h"
@@ -28,7 +30,7 @@ void ToggleSongPositionLine(EditorWindowPtr window, int x, int y, const LinePoin
   EditorWindowRef w(window);
   if (!w.IsRecord()) return;
   if (IsPageViewScore(w)) {
-    DrawPagePositionLine(window, moveTo);
+    EditorCommonHooksTable().drawPagePositionLine(window, moveTo);
     return;
   }
   if (window == WindowBeingPositioned()) return;

@@ -29,8 +29,4 @@ void InvertLineRect(EditorWindowPtr window, int x, int y, int length);
 void EraseSongPositionLine(EditorWindowPtr window);
 void ShowSongPositionLine(EditorWindowPtr window);
 
-// The score page view's own position line (score/window/page_position_line.cpp):
-// inverted at its stored place and, given a new place, there too.
-void DrawPagePositionLine(EditorWindowPtr window, const LinePoint* newLine = nullptr);
-
 }  // namespace orvandel

@@ -17,6 +17,7 @@
 #include "score/draw/staff_group_lines.h"
 #include "score/draw/thick_lines.h"
 #include "score/layout/staff_line_record.h"
+#include "score/model/score_hooks.h"
 #include "song/event_cells.h"
 
 namespace orvandel {
@@ -183,7 +184,7 @@ void DrawStaffLines(int colourMode) {
   }
   if (pass != kPassDraw && pass != kPassStaves) return;
   if (MissesWalkClip(static_cast<int>(x1), c.top, w, c.height)) return;
-  SelectStaffLineColour(colourMode);
+  ScoreHooksTable().selectStaffLineColour(colourMode);
   int t = ExtendedFormatByte(kStaffLineWidth);
   if (c.space <= 1) {
     for (int i = 0; i < 3; ++i) DrawThickHLine(static_cast<int>(x1), c.top + 2 * i, w, t);
@@ -213,7 +214,7 @@ void DrawSequenceBox(bool highlight) {
   // The name first: its field fill clears the inside of the box.
   SetFontForHeight(h - 2, 0);
   DrawFieldText(0, x + 1, c.top + 1, static_cast<int>(w) - 2, Text(c.boxName ? c.boxName : ""));
-  SelectSequenceBoxColour(highlight);
+  ScoreHooksTable().selectSequenceBoxColour(highlight);
   // The frame ring lies around the box it is given: on the region's edge.
   FrameBox(x + 1, c.top + 1, static_cast<int>(w) - 2, h - 2);
 }

@@ -18,7 +18,5 @@ void DrawKeySignatureObject(DisplayObjectRef object);
 void DrawTimeSignatureObject(DisplayObjectRef object);
 void DrawBarObject(DisplayObjectRef object);
 void DrawTextObject(DisplayObjectRef object);
-void SelectStaffLineColour(int colourMode);
-void SelectSequenceBoxColour(bool highlight);
 
 }  // namespace orvandel

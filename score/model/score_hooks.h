@@ -42,6 +42,11 @@ struct ScoreHooks {
   // Stores the box (window content pixels) the hover-frame pass found for
   // the object under the mouse.
   void (*setHoverFrame)(int x, int y, int w, int h) = [](int, int, int, int) {};
+  // The colour of a staff's lines (mode 0: the window's own sequence) and
+  // of a sequence box (highlighted or not), which follows the score
+  // window's background (score/window/score_colors.h).
+  void (*selectStaffLineColour)(int colourMode) = [](int) {};
+  void (*selectSequenceBoxColour)(bool highlight) = [](bool) {};
 };
 ScoreHooks& ScoreHooksTable();
 

@@ -23,9 +23,11 @@ int& GoToPageNumber();
 // Whether the current song plays or records.
 bool PageSongRunning();
 
-// DrawPagePositionLine (editors/common/position_line.h) is defined here:
-// the line inverted at its stored place and, given a new place, there too
-// (stored); without one the shown flag toggles.
+// The score page view's own position line: inverted at its stored place
+// and, given a new place, there too (stored); without one the shown flag
+// toggles.  The song position line of editors/common reaches it through
+// editors/common/editor_common_hooks.h.
+void DrawPagePositionLine(EditorWindowPtr window, const LinePoint* newLine = nullptr);
 
 // The song position moved: the line follows (see the source for the
 // scroll rule); what it did is kept for tests.

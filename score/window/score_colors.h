@@ -43,6 +43,11 @@ void SetPaperColor(EditorWindowPtr window, int32_t sequence);
 void SetBackgroundColor(EditorWindowPtr window);
 // Staff lines: black (flag 0), the colour of other sequences (1).
 void SetStaffForeColor(int flag);
+// The staff and sequence-box colours the display-list drawing asks for
+// (through score/model/score_hooks.h): black for the window's own sequence,
+// the other staves' colour otherwise.
+void SelectStaffLineColour(int colourMode);
+void SelectSequenceBoxColour(bool highlight);
 void SetPartboxColors(int flag);
 void SetPageForeColor(EditorWindowPtr window, int flag);
 // A frame cut from the built-in frame bitmap around the box.

@@ -1,3 +1,4 @@
+#include "score/window/page_position_line.h"
 #include "score/window/score_draw_pass.h"
 
 #include "score/partbox/score_left_panel.h"
