@@ -42,7 +42,7 @@ constexpr uint16_t kAllKinds = 0xFFFF;
 constexpr uint16_t kFillGrey = 4;
 constexpr uint16_t kFillErase = 1;
 
-MixerPass lastPass;
+MixerPass lastMixerPass;
 int32_t PanelDraw(int32_t, int32_t, int32_t);
 // The panel's window: the dialog window while it shows the panel.
 host::HWND PanelWindow() {
@@ -332,7 +332,7 @@ void DrawMixerStrip(MidiMixerRecordRef record, int x, int y, int c, uint16_t kin
 
 int MixerContent(int x, int y) {
   host::Addr32 address = CurrentMixerRecord();
-  lastPass = {};
+  lastMixerPass = {};
   if (!address) return 0;
   MidiMixerRecordRef record(address);
   MixerPanelState& p = MixerPanel();
@@ -341,7 +341,7 @@ int MixerContent(int x, int y) {
   if (!everything) {
     // A partial redraw asked by the panel itself (a control's change).
     DrawPanel(record, x, y, p.activeChannels, p.changedChannels, p.changedKinds, false);
-    lastPass = {true, false, p.activeChannels, p.changedChannels, p.changedKinds};
+    lastMixerPass = {true, false, p.activeChannels, p.changedChannels, p.changedKinds};
     p.activeChannels = p.changedChannels = p.changedKinds = 0xFFFF;
     return 0;
   }
@@ -353,7 +353,7 @@ int MixerContent(int x, int y) {
     TakeSamplePlayerMixerChanges();
     for (int c = 0; c < 16; ++c) record.SetActivity(c, 0);
     DrawPanel(record, x, y, 0xFFFF, 0xFFFF, kAllKinds, true);
-    lastPass = {true, true, 0xFFFF, 0xFFFF, 0xFFFF};
+    lastMixerPass = {true, true, 0xFFFF, 0xFFFF, 0xFFFF};
     return 0;
   }
   // The update pass waits while Shift is held.
@@ -370,11 +370,11 @@ int MixerContent(int x, int y) {
   uint16_t channels = record.TakeMask(MixerMask::kChangedChannels);
   uint16_t kinds = record.TakeMask(MixerMask::kChangedKinds) | waveKinds;
   DrawPanel(record, x, y, active, channels, kinds, false);
-  lastPass = {true, false, active, channels, kinds};
+  lastMixerPass = {true, false, active, channels, kinds};
   return 0;
 }
 
-const MixerPass& LastMixerPass() { return lastPass; }
+const MixerPass& LastMixerPass() { return lastMixerPass; }
 
 void InvalidateMixerPanel() {
   MixerPanelState& p = MixerPanel();

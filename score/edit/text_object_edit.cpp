@@ -49,7 +49,6 @@ using score::kTextKeyTab;
 
 namespace {
 
-constexpr int32_t kGlobalTextItem = 16;  // the global text list of the GlobalObjectList
 constexpr uint8_t kSpecialTextKind = 74;
 constexpr int32_t kTextToolGrid = 0x780000;
 constexpr int kTextToolDrop = 6;    // the template stands this far below the pointer
