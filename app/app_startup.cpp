@@ -2,14 +2,7 @@
 
 #include <cstring>
 
-#include "app/editor_common_hook_registration.h"
-#include "app/editor_hook_registration.h"
-#include "app/engine_window_hook_registration.h"
-#include "app/form_layer_hook_registration.h"
-#include "app/engine_hook_registration.h"
-#include "app/editor_window_hook_registration.h"
-#include "app/interface_hook_registration.h"
-#include "app/periodic_service_registration.h"
+#include "app/hook_tables.h"
 #include "editors/common/editor_colors.h"
 #include "editors/arrange/arrange_script.h"
 #include "editors/event_list/event_list_script.h"
@@ -56,8 +49,6 @@
 #include "platform/text_tables.h"
 #include "platform/upgrades_window.h"
 #include "platform/window_manager.h"
-#include "app/score_hook_registration.h"
-#include "app/window_hook_registration.h"
 #include "score/window/score_printing.h"
 #include "platform/song_document_commands.h"
 #include "engine/engine_start.h"
@@ -88,16 +79,7 @@ void FillDocumentTypesAndHooks() {
   // The change queue reaches the periodic service, and every lower layer
   // the layers above it, through their hooks (the table of hook tables in
   // docs/architecture.md lists them).
-  RegisterPeriodicService();
-  RegisterEditorHooks();
-  RegisterScoreHooks();
-  RegisterEngineHooks();
-  RegisterEngineWindowHooks();
-  RegisterFormLayerHooks();
-  RegisterEditorCommonHooks();
-  RegisterEditorWindowHooks();
-  RegisterInterfaceHooks();
-  RegisterWindowHooks();
+  RegisterEveryHookTable();
   SetPrintJobEndHook(RestoreViewAfterPrint);
   RegisterTempoWindowScriptCommands();
   RegisterArrangeScriptCommands();

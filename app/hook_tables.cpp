@@ -1,0 +1,29 @@
+#include "app/hook_tables.h"
+
+#include "app/editor_common_hook_registration.h"
+#include "app/editor_hook_registration.h"
+#include "app/editor_window_hook_registration.h"
+#include "app/engine_hook_registration.h"
+#include "app/engine_window_hook_registration.h"
+#include "app/form_layer_hook_registration.h"
+#include "app/interface_hook_registration.h"
+#include "app/periodic_service_registration.h"
+#include "app/score_hook_registration.h"
+#include "app/window_hook_registration.h"
+
+namespace orvandel {
+
+void RegisterEveryHookTable() {
+  RegisterPeriodicService();
+  RegisterEditorHooks();
+  RegisterScoreHooks();
+  RegisterEngineHooks();
+  RegisterEngineWindowHooks();
+  RegisterFormLayerHooks();
+  RegisterEditorCommonHooks();
+  RegisterEditorWindowHooks();
+  RegisterInterfaceHooks();
+  RegisterWindowHooks();
+}
+
+}  // namespace orvandel
