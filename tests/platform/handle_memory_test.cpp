@@ -37,10 +37,10 @@ class HandleMemoryTest : public ::testing::Test {
   // another handle (`fence`), so it cannot grow in place until the fence is
   // disposed, and then has the fence's room.  Earlier tests in the same
   // process may have left holes: tries until the two blocks are adjacent.
-  Handle HandleWithFence(uint32_t size, Handle* fence) {
+  Handle HandleWithFence(uint32_t size, Handle* fence, uint32_t fenceSize = kFenceSize) {
     for (int i = 0; i < 1000; ++i) {
       Handle h = NewHandle(size);
-      Handle f = NewHandle(kFenceSize);
+      Handle f = NewHandle(fenceSize);
       if (HandleData(f) - 4 == HandleData(h) - 4 + ((size + 4 + 15) & ~15u)) {
         *fence = f;
         return h;
@@ -279,8 +279,11 @@ TEST_F(HandleMemoryTest, OnlyTheFirstFailureOfAnOperationWarnsWithTheBytesTried)
 }
 
 TEST_F(HandleMemoryTest, LockedGrowStaysInPlaceOrFails) {
+  // A grow asks for the memory reserve on top of the new size: the fence
+  // alone makes room for both once it goes, whatever blocks earlier tests
+  // left beyond it.
   Handle fence = 0;
-  Handle h = HandleWithFence(64, &fence);
+  Handle h = HandleWithFence(64, &fence, kMemoryReserve + 1024);
   HLock(h);
   Ptr32 before = HandleData(h);
   Handle var = h;
