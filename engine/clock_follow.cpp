@@ -12,7 +12,7 @@
 #include "song/time_conversion.h"
 #include "host/kernel/arith.h"
 #include "song/edit_lock.h"
-#include "song/engine_song_scope.h"
+#include "platform/engine_song_scope.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
 

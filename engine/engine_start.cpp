@@ -10,7 +10,7 @@
 #include "engine/sound_card_names.h"
 #include "song/time_conversion.h"
 #include "engine/transport_operations.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "host/mem/bytes.h"
 #include "media/wave/wave_player_interface.h"
 #include "platform/cursors.h"

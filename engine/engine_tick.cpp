@@ -12,7 +12,7 @@
 #include "engine/playback_neighbours.h"
 #include "engine/sequencer_input.h"
 #include "song/edit_lock.h"
-#include "song/engine_song_scope.h"
+#include "platform/engine_song_scope.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
 

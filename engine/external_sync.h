@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <span>
 
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

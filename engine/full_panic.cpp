@@ -1,7 +1,7 @@
 #include "engine/full_panic.h"
 
 #include "engine/engine_commands.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "host/mem/global_heap.h"
 #include "platform/cursors.h"
 #include "platform/input_state.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -10,7 +10,7 @@
 #include "engine/mtc_follow.h"
 #include "engine/sequencer_input.h"
 #include "song/edit_lock.h"
-#include "song/engine_song_scope.h"
+#include "platform/engine_song_scope.h"
 #include "song/event_cell.h"
 #include "song/song_block.h"
 #include "song/song_header.h"

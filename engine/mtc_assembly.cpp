@@ -8,7 +8,7 @@
 #include "engine/external_sync.h"
 #include "engine/mtc_follow.h"
 #include "song/time_conversion.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "platform/alerts.h"
 #include "platform/input_state.h"
 #include "platform/preferences.h"

@@ -9,7 +9,7 @@
 #include "engine/play_nodes.h"
 #include "song/time_conversion.h"
 #include "song/edit_lock.h"
-#include "song/engine_song_scope.h"
+#include "platform/engine_song_scope.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
 

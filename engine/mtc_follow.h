@@ -31,7 +31,7 @@
 
 #include <cstdint>
 
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -26,7 +26,7 @@
 #include <functional>
 
 #include "host/mem/address_space.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

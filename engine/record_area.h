@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "host/mem/address_space.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

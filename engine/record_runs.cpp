@@ -7,7 +7,7 @@
 #include "engine/record_area.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -19,7 +19,7 @@
 #include "engine/sequencer_input.h"
 #include "song/tempo_map.h"
 #include "engine/transport_operations.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "host/mm/midi_backend.h"
 #include "platform/alerts.h"
 #include "platform/input_state.h"
@@ -38,7 +38,7 @@
 #include "song/song_header.h"
 #include "song/song_load_hooks.h"
 #include "song/song_memory.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/track_objects.h"
 
 namespace orvandel {

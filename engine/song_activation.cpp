@@ -13,7 +13,7 @@
 #include "platform/alerts.h"
 #include "song/edit_lock.h"
 #include "song/song_load_hooks.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

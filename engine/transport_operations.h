@@ -14,7 +14,7 @@
 
 #include "engine/recording.h"
 #include "engine/external_sync.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -7,7 +7,7 @@
 #include "forms/form_layer_hooks.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/scrolling.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "forms/walk_context.h"
 #include "forms/mouse_input.h"
 

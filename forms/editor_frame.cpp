@@ -6,7 +6,7 @@
 
 #include "forms/bitmap_textures.h"
 #include "song/change_queue.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "forms/color_records.h"
 #include "forms/editor_window_fields.h"
 #include "forms/form_walker.h"

@@ -10,7 +10,7 @@
 #include "forms/form_tree.h"
 #include "forms/form_walker.h"
 #include "forms/hit_testing.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "forms/walk_context.h"
 #include "platform/window_hooks.h"
 #include "forms/mouse_input.h"

@@ -11,7 +11,7 @@
 
 #include "forms/form_tree.h"
 #include "forms/walk_context.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -2,7 +2,7 @@
 
 #include "song/change_queue.h"
 #include "forms/mouse_position.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "forms/walk_context.h"
 #include "host/user/activation.h"
 #include "host/user/input.h"

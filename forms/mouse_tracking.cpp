@@ -10,7 +10,7 @@
 #include "forms/hit_testing.h"
 #include "forms/item_drawing.h"
 #include "forms/scrolling.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"

@@ -10,7 +10,7 @@
 #include "platform/font_cache.h"
 #include "song/edit_lock.h"
 #include "song/song_block.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -15,7 +15,7 @@
 #include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

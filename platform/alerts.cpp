@@ -11,7 +11,7 @@
 #include "platform/cursors.h"
 #include "host/user/window_calls.h"
 #include "platform/ui_lock.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

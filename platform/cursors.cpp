@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "host/gdi/cursor.h"
 #include "host/kernel/resources.h"
 #include "host/mem/address_space.h"

@@ -9,7 +9,7 @@
 #include "song/edit_lock.h"
 #include "engine/song_activation.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

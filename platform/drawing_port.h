@@ -17,7 +17,7 @@
 #include "host/gdi/gdi_types.h"
 #include "host/types.h"
 #include "host/user/structs.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 
 namespace orvandel {
 
@@ -120,7 +120,7 @@ DrawingPort& Port();
 int32_t SetDrawOption(int32_t value);  // answers the previous value
 int32_t GetDrawOption();
 
-// The short waits (Delay, DelayMilliseconds) are forms/tick_clock.h.
+// The short waits (Delay, DelayMilliseconds) are platform/tick_clock.h.
 
 // Tests: the port back to its start state (fonts stay cached).
 void ResetDrawingPortForTesting();

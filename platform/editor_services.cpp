@@ -20,7 +20,7 @@
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
 #include "song/sequences.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

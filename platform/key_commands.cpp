@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/transport_operations.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "song/change_queue.h"
 #include "forms/walk_context.h"
 #include "host/kernel/resources.h"
@@ -27,7 +27,7 @@
 #include "song/arrange_functions.h"
 #include "song/song_block.h"
 #include "song/documents.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/undo.h"
 
 namespace orvandel {

@@ -23,7 +23,7 @@
 #include "platform/score_drawing_flag.h"
 #include "platform/song_document_commands.h"
 #include "song/song_layout.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -30,7 +30,7 @@
 #include "platform/window_types.h"
 #include "platform/song_document_commands.h"
 #include "song/documents.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/undo.h"
 
 namespace orvandel {

@@ -23,7 +23,7 @@
 #include "platform/window_manager.h"
 #include "platform/text_menu_hook.h"
 #include "song/documents.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/undo.h"
 
 namespace orvandel {

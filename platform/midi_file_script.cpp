@@ -10,7 +10,7 @@
 #include "platform/deferred_calls.h"
 #include "platform/midi_file_export_command.h"
 #include "song/song_block.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/offscreen_buffer.h"
 
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"

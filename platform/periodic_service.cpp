@@ -10,7 +10,7 @@
 #include "forms/item_drawing.h"
 #include "forms/mouse_input.h"
 #include "forms/scrolling.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "host/user/input.h"
 #include "platform/alerts.h"
 #include "platform/key_commands.h"

@@ -12,7 +12,7 @@
 
 #include "forms/walk_context.h"
 #include "host/types.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -15,7 +15,7 @@
 #include "song/edit_lock.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

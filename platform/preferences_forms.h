@@ -48,7 +48,7 @@
 #include <cstdint>
 
 #include "forms/form_tree.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "forms/walk_clip.h"
 #include "host/gdi/blit.h"
 #include "host/gdi/bitmap.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "host/kernel/profile.h"
 #include "host/kernel/registry.h"
 #include "host/kernel/resources.h"

@@ -16,7 +16,7 @@
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_layout.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

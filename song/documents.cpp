@@ -9,7 +9,7 @@
 #include "platform/window_hooks.h"
 #include "song/open_songs.h"
 #include "song/engine_hooks.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

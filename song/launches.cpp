@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "song/change_queue.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "platform/alerts.h"
 #include "platform/current_editor_window.h"
 #include "song/arrangement_compile.h"

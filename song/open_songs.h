@@ -9,7 +9,7 @@
 // User-interface thread only.
 #pragma once
 
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

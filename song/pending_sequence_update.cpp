@@ -7,7 +7,7 @@
 #include "song/notice_codes.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/track_objects.h"
 
 namespace orvandel {

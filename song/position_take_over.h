@@ -6,7 +6,7 @@
 // Any thread.
 #pragma once
 
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "song/song_layout.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -8,7 +8,7 @@
 #include "song/change_queue.h"
 #include "host/kernel/errors.h"
 #include "host/kernel/files.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/interface_hooks.h"

@@ -4,7 +4,7 @@
 #include "song/event_cells.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/tempo_operations.h"
 
 namespace orvandel {

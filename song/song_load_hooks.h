@@ -11,7 +11,7 @@
 
 #include "song/big_endian_song.h"
 #include "song/root_instruments.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/tempo_list_check.h"
 
 namespace orvandel {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "song/tempo_map.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

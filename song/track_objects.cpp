@@ -26,7 +26,7 @@
 #include "song/song_header.h"
 #include "song/song_layout.h"
 #include "song/song_memory.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/track_tables.h"
 #include "song/undo.h"
 

@@ -26,7 +26,7 @@
 
 #include "platform/handle_memory.h"
 #include "platform/text.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

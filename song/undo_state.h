@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/handle_memory.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -4,7 +4,7 @@
 
 #include "song/editor_hooks.h"
 #include "song/list_items.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

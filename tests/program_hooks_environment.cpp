@@ -8,7 +8,7 @@
 
 #include "app/hook_tables.h"
 #include "song/arrangement_compile.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace {
 

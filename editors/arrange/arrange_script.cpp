@@ -30,7 +30,7 @@
 #include "song/sequences.h"
 #include "song/signature_state.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

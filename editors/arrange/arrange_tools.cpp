@@ -19,7 +19,7 @@
 #include "song/notice_codes.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/undo.h"
 
 namespace orvandel {

@@ -43,7 +43,7 @@
 #include "song/sequences.h"
 #include "song/snap_position.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -24,7 +24,7 @@
 #include "song/object_placement.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/track_objects.h"
 #include "song/undo.h"
 

@@ -34,7 +34,7 @@
 #include "editors/common/arrange_rows.h"
 #include "song/slot_pool.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/track_tables.h"
 
 namespace orvandel {

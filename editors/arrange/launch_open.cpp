@@ -18,7 +18,7 @@
 #include "song/launches.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -17,7 +17,7 @@
 #include "song/list_items.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/undo.h"
 
 namespace orvandel {

@@ -25,7 +25,7 @@
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/sequences.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

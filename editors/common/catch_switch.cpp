@@ -3,7 +3,7 @@
 #include "forms/form_redraw.h"
 #include "platform/window_types.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

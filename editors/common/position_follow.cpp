@@ -14,7 +14,7 @@
 #include "platform/window_types.h"
 #include "song/snap_position.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

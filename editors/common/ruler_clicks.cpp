@@ -17,7 +17,7 @@
 #include "forms/editor_frame.h"
 #include "forms/item_drawing.h"
 #include "forms/positions.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "host/user/window_calls.h"
@@ -40,7 +40,7 @@
 #include "song/sequences.h"
 #include "song/snap_position.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/undo.h"
 
 namespace orvandel {

@@ -12,7 +12,7 @@
 #include "song/event_cells.h"
 #include "song/sequence_header.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

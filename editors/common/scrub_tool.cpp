@@ -19,7 +19,7 @@
 #include "song/object_placement.h"
 #include "song/snap_position.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/undo.h"
 
 namespace orvandel {

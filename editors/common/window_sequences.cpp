@@ -18,7 +18,7 @@
 #include "song/sequences.h"
 #include "song/slot_pool.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

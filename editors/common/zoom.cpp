@@ -16,7 +16,7 @@
 #include "forms/item_drawing.h"
 #include "forms/rubber_band.h"
 #include "forms/scrolling.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "forms/walk_context.h"
 #include "forms/widget_drawing.h"
 #include "platform/drawing_port.h"
@@ -30,7 +30,7 @@
 #include "song/launch_record.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/change_queue.h"
 #include "host/user/window_calls.h"
 

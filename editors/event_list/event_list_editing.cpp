@@ -2,7 +2,7 @@
 
 #include "editors/event_list/event_list_view.h"
 #include "engine/engine_commands.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "platform/editor_windows.h"
 #include "forms/mouse_input.h"
 #include "platform/window_types.h"

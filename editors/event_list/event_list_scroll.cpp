@@ -10,7 +10,7 @@
 #include "editors/event_list/event_list_window.h"
 #include "song/change_queue.h"
 #include "forms/scrolling.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "forms/mouse_input.h"
 #include "forms/editor_frame.h"
 #include "platform/editor_windows.h"
@@ -19,7 +19,7 @@
 #include "song/event_selection.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

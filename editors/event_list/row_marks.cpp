@@ -5,7 +5,7 @@
 #include "platform/window_native_state.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -13,7 +13,7 @@
 #include "forms/walk_context.h"
 #include "platform/editor_windows.h"
 #include "platform/window_manager.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -48,7 +48,7 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/snap_position.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/undo.h"
 
 namespace orvandel {

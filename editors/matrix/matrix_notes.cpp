@@ -20,7 +20,7 @@
 #include "song/event_cells.h"
 #include "song/note_reach.h"
 #include "song/sequences.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/signature_state.h"
 
 namespace orvandel {

@@ -17,7 +17,7 @@
 #include "song/event_cells.h"
 #include "song/launch_record.h"
 #include "song/sequences.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -38,7 +38,7 @@
 #include "platform/window_manager.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -9,7 +9,7 @@
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/tempo_list_marks.h"
 #include "song/undo.h"
 

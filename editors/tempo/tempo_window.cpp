@@ -25,7 +25,7 @@
 #include "song/event_edit.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/tempo_operation_services.h"
 
 namespace orvandel {

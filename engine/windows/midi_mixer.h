@@ -18,7 +18,7 @@
 #include "song/environment_object.h"
 #include "engine/mixer_record.h"
 #include "host/mem/address_space.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

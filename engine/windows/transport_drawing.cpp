@@ -31,7 +31,7 @@
 #include "platform/window_types.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -15,7 +15,7 @@
 #include "song/signature_state.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/tempo_operations.h"
 
 namespace orvandel {

@@ -15,7 +15,7 @@
 #include "forms/mouse_input.h"
 #include "platform/widget_rendering.h"
 #include "platform/window_manager.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

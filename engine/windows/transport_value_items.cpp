@@ -29,7 +29,7 @@
 #include "platform/window_manager.h"
 #include "song/change_notices.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -8,7 +8,7 @@
 #include "media/windows/video_window.h"
 #include "platform/form_dialogs.h"
 #include "platform/text.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

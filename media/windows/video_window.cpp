@@ -26,7 +26,7 @@
 #include "song/notice_codes.h"
 #include "engine/song_activation.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -32,7 +32,7 @@
 #include "song/edit_lock.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "platform/song_document_commands.h"
 #include "song/documents.h"
 

@@ -9,7 +9,7 @@
 #include "platform/drawing_port.h"
 #include "platform/font_cache.h"
 #include "song/signature_events.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -7,7 +7,7 @@
 #include "song/launch_parameters.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

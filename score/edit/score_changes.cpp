@@ -23,7 +23,7 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/signature_events.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/undo.h"
 #include "song/value_change_services.h"
 

@@ -17,7 +17,7 @@
 #include "song/signature_events.h"
 #include "song/signature_state.h"
 #include "song/song_layout.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -15,7 +15,7 @@
 #include "song/change_notices.h"
 #include "song/notice_codes.h"
 #include "song/song_block.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -23,7 +23,7 @@
 #include "song/slot_pool.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/track_objects.h"
 #include "song/track_tables.h"
 

@@ -10,7 +10,7 @@
 #include "host/mem/address_space.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

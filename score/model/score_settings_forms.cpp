@@ -31,7 +31,7 @@
 #include "song/list_items.h"
 #include "song/song_block.h"
 #include "song/sequences.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -34,7 +34,7 @@
 
 #include "forms/form_tree.h"
 #include "platform/text.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -18,7 +18,7 @@
 #include "song/song_block.h"
 #include "song/song_files.h"
 #include "song/song_memory.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

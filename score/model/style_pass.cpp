@@ -20,7 +20,7 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/value_change_services.h"
 
 namespace orvandel {

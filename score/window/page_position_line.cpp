@@ -36,7 +36,7 @@
 #include "song/notice_codes.h"
 #include "song/snap_position.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

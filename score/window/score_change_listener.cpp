@@ -15,7 +15,7 @@
 #include "song/sequences.h"
 #include "song/slot_pool.h"
 #include "song/song_block.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

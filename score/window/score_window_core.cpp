@@ -3,7 +3,7 @@
 #include "score/window/page_position_line.h"
 #include "score/partbox/score_param_state.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 #include <algorithm>
 
@@ -41,7 +41,7 @@
 #include "song/notice_codes.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -16,7 +16,7 @@
 #include "song/launches.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/track_objects.h"
 #include "tests/song/event_test_support.h"
 

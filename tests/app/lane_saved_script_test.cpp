@@ -26,7 +26,7 @@
 #include "song/song_files.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "tests/song/event_test_support.h"
 #include "three_part_song.h"
 

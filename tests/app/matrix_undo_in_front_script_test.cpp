@@ -18,7 +18,7 @@
 #include "song/launches.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song_file_script.h"
 #include "tests/song/event_test_support.h"
 

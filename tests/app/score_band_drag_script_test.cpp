@@ -25,7 +25,7 @@
 #include "song/sequences.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel {

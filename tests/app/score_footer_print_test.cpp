@@ -29,7 +29,7 @@
 #include "song/song_files.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/undo.h"
 #include "tests/score/text_event_support.h"
 #include "tests/song/event_test_support.h"

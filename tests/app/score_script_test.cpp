@@ -22,7 +22,7 @@
 #include "song/sequences.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/track_objects.h"
 #include "song/track_tables.h"
 #include "song_file_image.h"

@@ -13,7 +13,7 @@
 #include "platform/handle_memory.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel::testing_support {
 

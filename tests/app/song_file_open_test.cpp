@@ -15,7 +15,7 @@
 #include "program_run.h"
 #include "scripted_run.h"
 #include "song/song_files.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace {
 

@@ -46,7 +46,7 @@
 #include "song/signature_sequence.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/track_tables.h"
 
 namespace orvandel {

@@ -74,7 +74,7 @@
 #include "song/sequences.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/track_objects.h"
 #include "song/track_tables.h"
 #include "tests/benchmarks/dense_song.h"

@@ -29,7 +29,7 @@
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/track_tables.h"
 #include "tests/benchmarks/run_figures.h"
 

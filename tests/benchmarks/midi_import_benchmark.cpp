@@ -31,7 +31,7 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 #ifdef ORVANDEL_HAVE_LIBSMF
 #include <smf.h>

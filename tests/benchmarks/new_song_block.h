@@ -7,7 +7,7 @@
 #include "platform/handle_memory.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel::bench {
 

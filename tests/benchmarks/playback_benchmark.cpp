@@ -25,7 +25,7 @@
 #include "platform/alerts.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "tests/benchmarks/dense_song.h"
 
 namespace orvandel {

@@ -33,7 +33,7 @@
 #include "song/documents.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 int main(int argc, char** argv) {
   using namespace orvandel;

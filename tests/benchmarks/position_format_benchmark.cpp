@@ -14,7 +14,7 @@
 #include "song/signature_sequence.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "tests/benchmarks/run_figures.h"
 
 namespace orvandel {

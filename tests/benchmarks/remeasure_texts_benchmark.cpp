@@ -23,7 +23,7 @@
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "tests/benchmarks/run_figures.h"
 
 namespace orvandel {

@@ -30,7 +30,7 @@
 #include "song/midi_file_import.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "tests/benchmarks/generated_midi_file.h"
 #include "tests/benchmarks/run_figures.h"
 

@@ -39,7 +39,7 @@
 #include "engine/song_activation.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/track_tables.h"
 
 namespace orvandel {

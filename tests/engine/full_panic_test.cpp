@@ -10,7 +10,7 @@
 #include "engine/engine_commands.h"
 #include "engine/midi_timer.h"
 #include "engine/sequencer_idle_poll.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "host/mem/global_heap.h"
 #include "forms/mouse_input.h"
 #include "song/notice_codes.h"

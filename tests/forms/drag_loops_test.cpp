@@ -14,7 +14,7 @@
 #include "forms/item_drawing.h"
 #include "forms/rubber_band.h"
 #include "forms/scrolling.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "host/gdi/cursor.h"
 #include "host/gdi/icon.h"
 #include "platform/cursors.h"

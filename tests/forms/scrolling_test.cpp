@@ -9,7 +9,7 @@
 #include "forms/editor_frame.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/item_drawing.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "forms/widget_drawing.h"
 #include "forms/mouse_input.h"
 #include "platform/preferences.h"

@@ -27,7 +27,7 @@
 #include "score/model/text_styles.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/undo.h"
 #include "tests/forms/font_list_support.h"
 #include "tests/forms/notice_test_support.h"

@@ -16,7 +16,7 @@
 #include "forms/item_drawing.h"
 #include "forms/pane_scroll.h"
 #include "forms/scrolling.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "host/kernel/clock.h"
 #include "host/mem/address_space.h"
 #include "forms/mouse_input.h"

@@ -33,7 +33,7 @@
 #include "song/list_items.h"
 #include "engine/song_activation.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "tests/engine/windows/program_window_fixture.h"
 #include "tests/host/movie_test_support.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "host/gdi/cursor.h"
 #include "host/gdi/icon.h"
 #include "host/kernel/clock.h"

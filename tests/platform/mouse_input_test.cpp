@@ -13,7 +13,7 @@
 #include "forms/field_clicks.h"
 #include "forms/form_tree.h"
 #include "forms/item_drawing.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "forms/walk_context.h"
 #include "host/kernel/clock.h"
 #include "host/user/activation.h"

@@ -3,7 +3,7 @@
 // port alone; a bracket left open is released at idle.
 #include <gtest/gtest.h>
 
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "forms/walk_clip.h"
 #include "host/kernel/clock.h"
 #include "platform/offscreen_buffer.h"

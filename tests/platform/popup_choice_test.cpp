@@ -8,7 +8,7 @@
 #include "platform/handle_memory.h"
 #include "platform/popup_choice.h"
 #include "song/open_songs.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

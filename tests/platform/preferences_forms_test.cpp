@@ -36,7 +36,7 @@
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/track_objects.h"
 #include "tests/platform/window_test_support.h"
 

@@ -23,7 +23,7 @@
 #include "platform/property_sheets.h"
 #include "song/edit_lock.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/track_objects.h"
 #include "tests/platform/window_test_support.h"
 

@@ -27,7 +27,7 @@
 #include "platform/preferences.h"
 #include "platform/text_tables.h"
 #include "song/song_layout.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

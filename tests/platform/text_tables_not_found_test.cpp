@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "host/kernel/clock.h"
 #include "platform/alerts.h"
 #include "platform/preferences.h"

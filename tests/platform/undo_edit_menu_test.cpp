@@ -20,7 +20,7 @@
 #include "platform/window_types.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/undo.h"
 #include "tests/engine/windows/program_window_fixture.h"
 

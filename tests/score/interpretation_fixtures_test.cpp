@@ -16,7 +16,7 @@
 #include "song/sequences.h"
 #include "song/signature_sequence.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "tests/score/notation_test_support.h"
 
 namespace orvandel::testing {

@@ -42,7 +42,7 @@
 #include "song/song_header.h"
 #include "tests/score/text_event_support.h"
 #include "tests/song/global_text_cells.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "host/gdi.h"
 #include "host/mem/bytes.h"
 #include "tests/score/page_layout_support.h"

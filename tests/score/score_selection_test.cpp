@@ -32,7 +32,7 @@
 #include "song/launches.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/song_layout.h"
 #include "song/song_memory.h"
 #include "song/edit_lock.h"

@@ -31,7 +31,7 @@
 #include "song/list_item.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel {

@@ -40,7 +40,7 @@
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/notice_codes.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/score/score_song_fixture.h"

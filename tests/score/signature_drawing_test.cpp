@@ -23,7 +23,7 @@
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "tests/score/display_list_drawing_support.h"
 #include "tests/song/song_fixture.h"
 

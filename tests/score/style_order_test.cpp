@@ -13,7 +13,7 @@
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "tests/song/song_fixture.h"
 
 namespace orvandel::testing {

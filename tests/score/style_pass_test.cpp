@@ -29,7 +29,7 @@
 #include "song/notice_codes.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/value_change_services.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/song/event_test_support.h"

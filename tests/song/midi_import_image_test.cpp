@@ -23,7 +23,7 @@
 #include "song/midi_file_import.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "tests/song/midi_test_files.h"
 #include "tests/song/song_fixture.h"
 

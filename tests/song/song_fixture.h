@@ -15,7 +15,7 @@
 #include "song/arrangement_compile.h"
 #include "song/edit_lock.h"
 #include "song/song_block.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/tempo_list_marks.h"
 
 namespace orvandel::testing {

@@ -69,7 +69,7 @@ TEST(LayerCheck, ATableThatIsMissingOrMalformedIsAnError) {
 
 TEST(LayerCheck, AFileBelongsToItsLongestMatchAFileEntryFirst) {
   const std::vector<layercheck::Layer> layers = {
-      {"services", {"platform/text", "forms/tick_clock.h"}},
+      {"services", {"platform/text", "platform/tick_clock.h"}},
       {"engines", {"engine/", "media/wave/"}},
       {"windows", {"platform/", "engine/windows/"}},
   };
@@ -79,7 +79,7 @@ TEST(LayerCheck, AFileBelongsToItsLongestMatchAFileEntryFirst) {
   };
   const std::vector<Case> cases = {
       {"platform/text.h", 0},           {"platform/text.cpp", 0},
-      {"platform/text_tables.h", 2},    {"forms/tick_clock.h", 0},
+      {"platform/text_tables.h", 2},    {"platform/tick_clock.h", 0},
       {"forms/tick_clock.cpp", -1},     {"engine/tempo_map.h", 1},
       {"engine/windows/mixer.cpp", 2},  {"media/wave/wave_file.h", 1},
       {"media/movie_player.h", -1},     {"platformx/a.h", -1},

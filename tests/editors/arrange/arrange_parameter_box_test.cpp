@@ -17,7 +17,7 @@
 #include "forms/field_values.h"
 #include "forms/item_drawing.h"
 #include "forms/popup_list_window.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "forms/value_lists.h"
 #include "forms/walk_clip.h"
 #include "host/automation.h"

@@ -24,7 +24,7 @@
 #include "forms/editor_frame.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/text_edit_box.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "host/kernel/clock.h"
 #include "host/user/input.h"
 #include "forms/mouse_input.h"

@@ -19,7 +19,7 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/song/event_test_support.h"
 

@@ -34,7 +34,7 @@
 #include "song/sequences.h"
 #include "song/song_memory.h"
 #include "song/song_header.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/track_tables.h"
 #include "tests/platform/drawing_test_support.h"
 #include "tests/platform/editor_window_support.h"

@@ -24,7 +24,7 @@
 #include "song/sequences.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/track_tables.h"
 #include "song/undo.h"
 #include "tests/editors/arrange/launch_box_support.h"

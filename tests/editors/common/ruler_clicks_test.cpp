@@ -19,7 +19,7 @@
 #include "editors/common/toolbox.h"
 #include "engine/transport_operations.h"
 #include "forms/editor_frame.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "host/kernel/clock.h"
 #include "platform/editor_windows.h"
 #include "forms/mouse_input.h"

@@ -29,7 +29,7 @@
 #include "forms/item_drawing.h"
 #include "forms/rubber_band.h"
 #include "forms/scrolling.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "forms/walk_context.h"
 #include "forms/widget_drawing.h"
 #include "host/kernel/clock.h"

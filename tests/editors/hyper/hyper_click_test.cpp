@@ -19,7 +19,7 @@
 #include "editors/hyper/hyper_window.h"
 #include "editors/hyper/lane_drawing.h"
 #include "editors/hyper/lane_event.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "forms/walk_context.h"
 #include "host/kernel/clock.h"
 #include "host/user/input.h"

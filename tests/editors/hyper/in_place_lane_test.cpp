@@ -15,7 +15,7 @@
 #include "editors/hyper/lane_drawing.h"
 #include "editors/hyper/lane_event.h"
 #include "forms/editor_frame.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "host/kernel/clock.h"
 #include "host/user/input.h"
 #include "platform/colour_table.h"

@@ -25,7 +25,7 @@
 #include "forms/mouse_input.h"
 #include "forms/mouse_tracking.h"
 #include "host/kernel/clock.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "platform/window_types.h"
 #include "song/event_cells.h"
 #include "song/event_selection.h"

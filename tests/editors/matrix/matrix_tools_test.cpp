@@ -18,7 +18,7 @@
 #include "editors/matrix/matrix_clicks.h"
 #include "editors/matrix/matrix_note_drag.h"
 #include "editors/matrix/matrix_notes.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "forms/walk_context.h"
 #include "host/kernel/clock.h"
 #include "host/user/activation.h"

@@ -17,7 +17,7 @@
 #include "host/mem/address_space.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "song/change_notices.h"
 #include "song/notice_codes.h"
 #include "song/song_header.h"

@@ -34,7 +34,7 @@
 #include "platform/dialog_window.h"
 #include "forms/mouse_input.h"
 #include "platform/window_manager.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel {

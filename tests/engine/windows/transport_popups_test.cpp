@@ -19,7 +19,7 @@
 #include "engine/windows/transport_drawing.h"
 #include "engine/windows/transport_fields.h"
 #include "engine/windows/transport_window.h"
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 #include "host/kernel/clock.h"
 #include "host/user/input.h"
 #include "host/user/menu_model.h"

@@ -14,7 +14,7 @@
 #include "song/midi_file_reader.h"
 #include "song/song_block.h"
 #include "song/song_memory.h"
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace {
 

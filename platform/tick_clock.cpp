@@ -1,4 +1,4 @@
-#include "forms/tick_clock.h"
+#include "platform/tick_clock.h"
 
 #include "host/kernel/clock.h"
 

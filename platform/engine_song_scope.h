@@ -1,5 +1,5 @@
 // The current song of an engine thread.  An engine thread never sees the
-// user interface's current song (song/song_pointers.h): the user interface
+// user interface's current song (platform/song_pointers.h): the user interface
 // makes other blocks current for a while, an undo image among them, and
 // writes them meanwhile.  Inside an EngineSongScope the calling thread (the
 // timer tick, MIDI input) has a current song of its own: CurrentSong
@@ -7,7 +7,7 @@
 // and the program-wide current song is left alone.  Scopes nest.
 #pragma once
 
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 namespace orvandel {
 

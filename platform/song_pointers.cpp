@@ -1,8 +1,8 @@
-#include "song/song_pointers.h"
+#include "platform/song_pointers.h"
 
 #include <atomic>
 
-#include "song/engine_song_scope.h"
+#include "platform/engine_song_scope.h"
 
 namespace orvandel {
 namespace {
