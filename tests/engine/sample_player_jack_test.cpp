@@ -110,7 +110,6 @@ TEST_F(SamplePlayerJackTest, ARecordingOfTheSinksPortsHoldsTheClicksAtTheNotesTi
   ASSERT_TRUE(recorder.Connect(out.ports[0], 0));
   ASSERT_TRUE(recorder.Connect(out.ports[1], 1));
   recorder.Arm();
-  const int64_t armed = host::ClockMicros();
   const uint64_t xrunsBefore = host::AudioSinkXruns();
   Play();
   const int64_t playStart = start;
@@ -137,10 +136,11 @@ TEST_F(SamplePlayerJackTest, ARecordingOfTheSinksPortsHoldsTheClicksAtTheNotesTi
     EXPECT_LT(onsets[1].frame, onsets[2].frame);
   }
   // The first no earlier than a quarter of a second into the play and one
-  // fixed latency (the recording began within a period of being armed).
-  // How much later depends on when the engine's timer thread first runs:
-  // the spacing above is the measure.
-  const double firstMs = onsets[0].frame * msPerFrame - (playStart - armed) / 1000.0;
+  // fixed latency, counted from the recording's first frame.  How much
+  // later depends on when the engine's timer thread first runs: the spacing
+  // above is the measure.
+  ASSERT_NE(recorder.FirstFrameMicros(), 0);
+  const double firstMs = onsets[0].frame * msPerFrame - (playStart - recorder.FirstFrameMicros()) / 1000.0;
   const double latencyMs = out.latencyFrames * msPerFrame;
   const double periodMs = kSamplerJackPeriod * msPerFrame;
   EXPECT_GE(firstMs, 250.0 + latencyMs - periodMs - 1.0);

@@ -428,6 +428,10 @@ class JackAudioRecorder {
     return true;
   }
   size_t Count() const { return count_.load(std::memory_order_acquire); }
+  // The host time (ClockMicros) of the first frame recorded: the start of
+  // the first cycle after Arm(), which a loaded server may run more than a
+  // period later; 0 before it.
+  int64_t FirstFrameMicros() const { return firstFrameMicros_.load(std::memory_order_acquire); }
   const std::vector<float>& Left() const { return left_; }
   const std::vector<float>& Right() const { return right_; }
 
@@ -449,6 +453,13 @@ class JackAudioRecorder {
     const auto* l = static_cast<const float*>(jack_port_get_buffer(in_[0], frames));
     const auto* r = static_cast<const float*>(jack_port_get_buffer(in_[1], frames));
     size_t at = count_.load(std::memory_order_relaxed);
+    if (at == 0) {
+      // The cycle's first frame in the host's clock: now, less how long ago
+      // the server says the cycle began.
+      const jack_time_t begun = jack_frames_to_time(client_, jack_last_frame_time(client_));
+      const auto sinceBegun = static_cast<int64_t>(jack_get_time()) - static_cast<int64_t>(begun);
+      firstFrameMicros_.store(ClockMicros() - sinceBegun, std::memory_order_release);
+    }
     for (jack_nframes_t i = 0; i < frames && at < left_.size(); ++i, ++at) {
       left_[at] = l[i];
       right_[at] = r[i];
@@ -460,6 +471,7 @@ class JackAudioRecorder {
   jack_port_t* in_[2] = {nullptr, nullptr};
   std::vector<float> left_, right_;
   std::atomic<size_t> count_{0};
+  std::atomic<int64_t> firstFrameMicros_{0};
   std::atomic<bool> armed_{false};
   std::atomic<bool> serverGone_{false};
 };
