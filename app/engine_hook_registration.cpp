@@ -1,7 +1,6 @@
 #include "app/engine_hook_registration.h"
 
 #include "engine/engine_commands.h"
-#include "engine/engine_utilities.h"
 #include "engine/external_sync.h"
 #include "engine/input_ring.h"
 #include "engine/midi_timer.h"
@@ -32,7 +31,6 @@ void RegisterEngineHooks() {
   hooks.selectThruFromRecordTrack = SelectThruFromRecordTrack;
   hooks.refreshTrackInstrument = RefreshTrackInstrument;
   hooks.drainRecordInput = [] { PopRecordEvent(kPopAllInput); };
-  hooks.closeFrontWindow = CloseFrontWindow;
 }
 
 }  // namespace orvandel

@@ -1,6 +1,7 @@
 // Small utility routines that live beside the port code: the program's
-// instance, the offscreen-drawing switch, a routine that always agrees, and
-// closing the front window.  User-interface thread.
+// instance, the offscreen-drawing switch and a routine that always agrees
+// (closing the front window is platform/front_window_close.h).
+// User-interface thread.
 #pragma once
 
 #include "host/types.h"
@@ -15,11 +16,5 @@ bool IsOffscreenEnabled();
 void SetOffscreenEnabled(bool enabled);
 
 int AlwaysTrue();
-
-// Posts WM_CLOSE to the front window: the modal window while a modal dialog
-// is open, else the current window of the drawing port, else the window
-// that has the mouse capture, else the frame's active document window.
-// Answers 0 when there is none, else 1.
-int CloseFrontWindow();
 
 }  // namespace orvandel

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/engine_utilities.h"
+#include "platform/front_window_close.h"
 #include "forms/bitmap_textures.h"
 #include "forms/form_walker.h"
 #include "forms/item_drawing.h"

@@ -65,11 +65,6 @@ struct EngineHooks {
   int32_t (*refreshTrackInstrument)(int32_t folder, int32_t track) = [](int32_t, int32_t) -> int32_t { return 0; };
   // Drops every entry waiting in the MIDI input ring.
   void (*drainRecordInput)() = []() {};
-
-  // ---- windows ----
-  // Posts WM_CLOSE to the front window (engine/engine_utilities.h); 0 when
-  // there is none, else 1.
-  int (*closeFrontWindow)() = []() { return 0; };
 };
 
 // The table the song model calls through.

@@ -7,6 +7,7 @@
 #include "song/time_conversion.h"
 #include "host/kernel/arith.h"
 #include "host/kernel/clock.h"
+#include "platform/front_window_close.h"
 #include "platform/alerts.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
@@ -406,7 +407,7 @@ void DropTempoPreview(TempoOperation& op) {
 
 void CancelTempoOperation(TempoOperation& op) {
   DropTempoPreview(op);
-  EngineHooksTable().closeFrontWindow();
+  CloseFrontWindow();
 }
 
 void UndoTempoOperation() {

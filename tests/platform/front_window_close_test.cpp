@@ -1,5 +1,5 @@
 // Closing the front window: which window gets the WM_CLOSE.
-#include "engine/engine_utilities.h"
+#include "platform/front_window_close.h"
 
 #include <gtest/gtest.h>
 
