@@ -111,7 +111,6 @@ TEST_F(SamplePlayerJackTest, ARecordingOfTheSinksPortsHoldsTheClicksAtTheNotesTi
   ASSERT_TRUE(recorder.Connect(out.ports[1], 1));
   recorder.Arm();
   const uint64_t xrunsBefore = host::AudioSinkXruns();
-  const uint64_t lateStartsBefore = host::TheMixer().LateStarts();
   Play();
   const int64_t playStart = start;
   ASSERT_TRUE(recorder.WaitFull(20)) << "frames recorded: " << recorder.Count();
@@ -128,12 +127,8 @@ TEST_F(SamplePlayerJackTest, ARecordingOfTheSinksPortsHoldsTheClicksAtTheNotesTi
   // The recording counts the server's frames: after an xrun (a loaded
   // machine) the sink skips the frames the server lost to keep the notes on
   // their times, and the frames no longer measure the time between them.
-  // Nor do they when a click's start frame had passed before the mixer saw
-  // it (the engine's timer thread held up longer than the latency): the
-  // mixer counts such a start as late and plays it at once.
   const double msPerFrame = 1000.0 / kSamplerJackRate;
-  const bool onTime = host::AudioSinkXruns() == xrunsBefore && host::TheMixer().LateStarts() == lateStartsBefore;
-  if (onTime) {
+  if (host::AudioSinkXruns() == xrunsBefore) {
     EXPECT_NEAR((onsets[1].frame - onsets[0].frame) * msPerFrame, 500.0, 3.0);
     EXPECT_NEAR((onsets[2].frame - onsets[0].frame) * msPerFrame, 1250.0, 3.0);
   } else {
