@@ -1,14 +1,11 @@
-// Linked into every test executable: before its tests run, every hook
-// table is filled (RegisterEveryHookTable), as the program's start-up fills
-// them, so that the lower layers behave in the tests as they do in the
-// program.  Before each test the state a song's edits leave for the next
-// idle poll is put back as a program start finds it, so that no test runs
-// work an earlier test asked for.
+// Linked into the test executables of the user interface's layers (the
+// windows and above): before their tests run, every hook table is filled
+// (RegisterEveryHookTable), as the program's start-up fills them, so that
+// the lower layers behave in the tests as they do in the program.  The
+// executables of the lower layers leave every table at its defaults.
 #include <gtest/gtest.h>
 
 #include "app/hook_tables.h"
-#include "song/arrangement_compile.h"
-#include "platform/song_pointers.h"
 
 namespace {
 
@@ -21,23 +18,5 @@ class ProgramHooksEnvironment : public ::testing::Environment {
 
 [[maybe_unused]] ::testing::Environment* const kProgramHooks =
     ::testing::AddGlobalTestEnvironment(new ProgramHooksEnvironment);
-
-// An arrangement compile an earlier test's edits asked for, or the song an
-// earlier test left active or playing (its block freed, or reused by this
-// test's song), would run in this test's update passes and post notices
-// there.
-class StartStateListener : public ::testing::EmptyTestEventListener {
- public:
-  void OnTestStart(const ::testing::TestInfo&) override {
-    orvandel::SetCompileNeeded(0);
-    orvandel::SetActiveSong(0);
-    orvandel::SetPlayingSong(0);
-  }
-};
-
-[[maybe_unused]] const bool kStartState = [] {
-  ::testing::UnitTest::GetInstance()->listeners().Append(new StartStateListener);
-  return true;
-}();
 
 }  // namespace
