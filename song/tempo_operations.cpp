@@ -1,6 +1,7 @@
 #include "song/tempo_operations.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "song/tempo_map.h"
@@ -108,18 +109,25 @@ class TempoCurveBuilder {
   }
   const std::vector<TempoCurvePoint>& points() const { return points_; }
 
-  // The tempo at x, linear between the points around it.
-  int64_t At(int64_t x) const {
+  // The tempo at x, linear between the points around it: between the first
+  // point at or after x and the one before it.  The curve is sampled from
+  // left to right, so the walk goes on from where the last one stopped: no
+  // point before it lies at or after a later x.
+  int64_t At(int64_t x) {
     if (points_.empty()) return 0;
     if (x <= points_.front().x) return points_.front().y;
-    for (size_t i = 1; i < points_.size(); ++i) {
+    if (x < lastX_) from_ = 1;
+    lastX_ = x;
+    for (size_t i = from_; i < points_.size(); ++i) {
       const TempoCurvePoint& a = points_[i - 1];
       const TempoCurvePoint& b = points_[i];
       if (x <= b.x) {
+        from_ = i;
         if (b.x == a.x) return b.y;
         return a.y + TempoMulDiv(x - a.x, b.y - a.y, b.x - a.x);
       }
     }
+    from_ = points_.size();
     return points_.back().y;
   }
 
@@ -143,6 +151,9 @@ class TempoCurveBuilder {
   int64_t step_;
   size_t capacity_;
   std::vector<TempoCurvePoint> points_;
+  // Where At's walk goes on from, and the x it last answered.
+  size_t from_ = 1;
+  int64_t lastX_ = INT64_MIN;
 };
 
 void CreateTempoCurve(const TempoOperation& op, TempoWriter& w) {
