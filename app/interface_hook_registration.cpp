@@ -2,16 +2,12 @@
 
 #include <vector>
 
-#include "engine/windows/environment_object_lists.h"
 #include "forms/mouse_input.h"
 #include "forms/mouse_tracking.h"
 #include "forms/walk_context.h"
-#include "platform/alert_dialog.h"
-#include "platform/catch_marks.h"
 #include "platform/drawing_port.h"
 #include "platform/interface_hooks.h"
 #include "platform/offscreen_buffer.h"
-#include "platform/screensets.h"
 
 namespace orvandel {
 namespace {
@@ -33,8 +29,6 @@ void RegisterInterfaceHooks() {
   hooks.autoRepeatWhileHeld = AutoRepeatWhileHeld;
   hooks.waitMouseUp = WaitMouseUp;
   hooks.releaseIdleOffscreen = ReleaseIdleOffscreen;
-  hooks.runAlertDialog = RunAlertDialog;
-  hooks.showAlertNotice = ShowAlertNoticeDialog;
   hooks.saveWalkState = []() { KeptWalkStates().push_back(SaveWalkState()); };
   hooks.restoreWalkState = []() {
     if (KeptWalkStates().empty()) return;
@@ -42,14 +36,6 @@ void RegisterInterfaceHooks() {
     KeptWalkStates().pop_back();
     RestoreWalkState(state);
   };
-  hooks.markWindowsOnPlay = MarkWindowsOnPlay;
-  hooks.markWindowsOnLocate = MarkWindowsOnLocate;
-  hooks.postRestoreScreenset = []() { PostRestoreScreenset(); };
-  hooks.saveScreenset = SaveScreenset;
-  hooks.currentScreenset = CurrentScreensetNumber;
-  hooks.setCurrentScreenset = SetCurrentScreensetNumber;
-  hooks.objectListJob = ginstMulti;
-  hooks.objectDisplayName = [](host::Addr32 object) { return ObjectDisplayName(object); };
 }
 
 }  // namespace orvandel

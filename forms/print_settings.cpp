@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "forms/form_layer_hooks.h"
 #include "forms/print_job.h"
 #include "forms/print_setup_objects.h"
 #include "host/gdi/dc.h"
@@ -218,7 +217,7 @@ void SavePrintSettings() {
 int32_t PageSetupCommand(int flags) {
   Document* document = ActiveDocument();
   if (flags & 0x100) return document ? 1 : 0;
-  FormLayerHooksTable().reportFileError(PageSetup(document));
+  WindowHooksTable().reportFileError(PageSetup(document));
   return 0;
 }
 

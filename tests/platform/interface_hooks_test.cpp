@@ -1,53 +1,46 @@
 // The services, the song model and the engine reach the form engine's
-// loops, the alert dialog and the editor windows only through the interface
-// hooks: registered, a call reaches the window layer's own state; reset,
-// each slot answers as the program does with no window layer.
+// loops and walk state only through the interface hooks: registered, a call
+// reaches the forms' own state; reset, each slot answers as the program
+// does with no forms.
 #include "platform/interface_hooks.h"
 
 #include <gtest/gtest.h>
 
 #include "app/interface_hook_registration.h"
-#include "platform/alerts.h"
-#include "platform/screensets.h"
+#include "forms/walk_context.h"
 
 namespace orvandel {
 namespace {
 
 class InterfaceHooksTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetScreensetsForTesting(); }
+  void SetUp() override { ResetWalkContextForTesting(); }
   void TearDown() override {
     // Back to what the program registers.
     ResetInterfaceHooksForTesting();
     RegisterInterfaceHooks();
-    ResetScreensetsForTesting();
+    ResetWalkContextForTesting();
   }
 };
 
-TEST_F(InterfaceHooksTest, TheScreensetNumberIsTheWindowLayersOnlyWhileRegistered) {
+TEST_F(InterfaceHooksTest, TheWalkStateIsKeptAroundAnAlertOnlyWhileRegistered) {
   InterfaceHooks& hooks = InterfaceHooksTable();
-  hooks.setCurrentScreenset(5);
-  EXPECT_EQ(CurrentScreensetNumber(), 5);
-  EXPECT_EQ(hooks.currentScreenset(), 5);
+  Walk().tag = 11;
+  hooks.saveWalkState();
+  Walk().tag = 22;
+  hooks.restoreWalkState();
+  EXPECT_EQ(Walk().tag, 11) << "the kept state is put back";
 
   ResetInterfaceHooksForTesting();
-  hooks.setCurrentScreenset(7);
-  EXPECT_EQ(CurrentScreensetNumber(), 5) << "a reset slot reaches nothing";
-  EXPECT_EQ(hooks.currentScreenset(), 1) << "the first screenset while there are none";
-
-  RegisterInterfaceHooks();
-  EXPECT_EQ(hooks.currentScreenset(), 5);
+  hooks.saveWalkState();
+  Walk().tag = 33;
+  hooks.restoreWalkState();
+  EXPECT_EQ(Walk().tag, 33) << "a reset slot keeps nothing";
 }
 
-TEST_F(InterfaceHooksTest, UnregisteredTheAlertTakesItsDefaultButtonAndObjectsShowTheirOwnNames) {
-  InterfaceHooks& hooks = InterfaceHooksTable();
-  EXPECT_NE(hooks.objectDisplayName, nullptr);
+TEST_F(InterfaceHooksTest, UnregisteredNoButtonIsDown) {
   ResetInterfaceHooksForTesting();
-  EXPECT_EQ(hooks.objectDisplayName, nullptr);
-  AlertShown shown;
-  EXPECT_EQ(hooks.runAlertDialog(2, shown), 2);
-  EXPECT_EQ(hooks.showAlertNotice(1, shown), host::HWND{0});
-  EXPECT_EQ(hooks.mouseButtons(), 0);
+  EXPECT_EQ(InterfaceHooksTable().mouseButtons(), 0);
 }
 
 }  // namespace
