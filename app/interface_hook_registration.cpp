@@ -1,5 +1,6 @@
 #include "app/interface_hook_registration.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "forms/mouse_input.h"
@@ -8,6 +9,7 @@
 #include "platform/drawing_port.h"
 #include "platform/interface_hooks.h"
 #include "platform/offscreen_buffer.h"
+#include "platform/window_records.h"
 
 namespace orvandel {
 namespace {
@@ -22,6 +24,20 @@ std::vector<SavedWalkState>& KeptWalkStates() {
 
 void RegisterInterfaceHooks() {
   InterfaceHooks& hooks = InterfaceHooksTable();
+  hooks.editorWindowOwner = [](EditorWindowPtr window) -> uint32_t {
+    const WindowRecord* record = OwnerOfEditorWindow(window);
+    return record ? record->objectHandle : 0;
+  };
+  hooks.nativeStateOf = [](EditorWindowPtr window) -> WindowNativeState* {
+    WindowRecord* record = OwnerOfEditorWindow(window);
+    return record ? &record->native : nullptr;
+  };
+  hooks.currentWindowHandle = []() -> host::HWND {
+    const WindowRecord* current = CurrentWindowRecord();
+    return current ? current->window : 0;
+  };
+  hooks.windowRecordExists = WindowRecordExists;
+  hooks.topEditorWindow = TopEditorWindow;
   hooks.mouseButtons = MouseButtons;
   hooks.beginPortCapture = []() { return BeginWindowCapture(Port().window); };
   hooks.endMouseCapture = EndMouseCapture;

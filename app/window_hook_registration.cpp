@@ -24,19 +24,6 @@ namespace orvandel {
 
 void RegisterWindowHooks() {
   WindowHooks& hooks = WindowHooksTable();
-  hooks.editorWindowOwner = [](EditorWindowPtr window) -> uint32_t {
-    const WindowRecord* record = OwnerOfEditorWindow(window);
-    return record ? record->objectHandle : 0;
-  };
-  hooks.nativeStateOf = [](EditorWindowPtr window) -> WindowNativeState* {
-    WindowRecord* record = OwnerOfEditorWindow(window);
-    return record ? &record->native : nullptr;
-  };
-  hooks.currentWindowHandle = []() -> host::HWND {
-    const WindowRecord* current = CurrentWindowRecord();
-    return current ? current->window : 0;
-  };
-  hooks.windowRecordExists = WindowRecordExists;
   hooks.postCloseOfCurrentWindow = []() { return PostCloseOfWindow(CurrentWindowRecord()); };
   hooks.callInWindow = [](WindowRecord* record, void (*routine)()) { CallWindowHandler(record, routine); };
   hooks.windowKeyStep = [](WindowRecord* record, bool keyUp) {
@@ -44,7 +31,6 @@ void RegisterWindowHooks() {
   };
   hooks.recordOfWindow = WindowRecordFromHwnd;
   hooks.bringWindowToFront = BringWindowToFront;
-  hooks.topEditorWindow = TopEditorWindow;
   hooks.recordOfEditorWindow = RecordOfEditorWindow;
   hooks.windowSpecOf = WindowSpecOf;
   hooks.windowOfTypeOpen = [](uint16_t type, bool floatingList) {

@@ -16,6 +16,7 @@
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"
 #include "platform/window_hooks.h"
+#include "platform/window_records.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
 #include "song/documents.h"
@@ -224,7 +225,7 @@ int32_t PageSetupCommand(int flags) {
 int32_t PrintCommand(int flags) {
   Document* document = ActiveDocument();
   if (flags & 0x100) {
-    EditorWindowPtr top = WindowHooksTable().topEditorWindow();
+    EditorWindowPtr top = TopEditorWindow();
     return document && top && EditorWindowRef(top).Type() == WT_SCORE ? 1 : 0;
   }
   if (!document) return 0;

@@ -1,22 +1,45 @@
-// The routines of the forms layer that the layers below it call: the mouse
-// tracking loops, the idle release of the drawing buffer and the form
-// engine's walk state kept around an alert.
+// The routines of the forms layer that the layers below it call: the window
+// records, the mouse tracking loops, the idle release of the drawing buffer
+// and the form engine's walk state kept around an alert.
 //
 // The services, the song model and the engine include none of the forms'
 // headers: where they need a step done at once they call through this
 // table, which app/ fills when the program starts (RegisterInterfaceHooks,
 // app/interface_hook_registration.h; every test executable and benchmark
 // calls it too).  Until a routine is registered its slot does what the
-// program does without the forms: no button is down and nothing is
-// captured, drawn or kept.  (The windows' routines are platform/window_hooks.h.)
+// program does without the forms: no window record, no button is down and
+// nothing is captured, drawn or kept.  (The windows' routines are platform/window_hooks.h.)
 // User-interface thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "host/types.h"
+#include "platform/editor_window_record.h"
 
 namespace orvandel {
 
+class WindowNativeState;
+
 struct InterfaceHooks {
+  // ---- the window records (platform/window_records.h) ----
+  // The object handle of the live record whose editor block holds the
+  // window; 0 for a template, a window no record owns, or one whose record
+  // went.
+  uint32_t (*editorWindowOwner)(EditorWindowPtr window) = [](EditorWindowPtr) -> uint32_t { return 0; };
+  // That record's native state; null when there is no such record.
+  WindowNativeState* (*nativeStateOf)(EditorWindowPtr window) = [](EditorWindowPtr) -> WindowNativeState* {
+    return nullptr;
+  };
+  // The native window of the current window record (the one whose handlers
+  // run); 0 for none.
+  host::HWND (*currentWindowHandle)() = []() -> host::HWND { return 0; };
+  // Whether a program window record was ever made (the update passes run
+  // only then).
+  bool (*windowRecordExists)() = []() { return false; };
+  // The editor window of the front window; 0 for none.
+  EditorWindowPtr (*topEditorWindow)() = []() -> EditorWindowPtr { return 0; };
+
   // ---- the mouse (forms/mouse_input.h, forms/mouse_tracking.h) ----
   // The poll of every tracking loop (MouseButtons): the buttons still down.
   int (*mouseButtons)() = []() { return 0; };

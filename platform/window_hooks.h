@@ -26,28 +26,13 @@ namespace orvandel {
 struct Document;
 struct SpecItem;
 struct WindowRecord;
-class WindowNativeState;
 
 // A document's 522-byte file specification: a 16-bit volume word (0: this
 // system has no drives) and the zero-terminated folder path.
 inline constexpr size_t kFileSpecSize = 522;
 
 struct WindowHooks {
-  // ---- window records ----
-  // The object handle of the live record whose editor block holds the
-  // window; 0 for a template, a window no record owns, or one whose record
-  // went.
-  uint32_t (*editorWindowOwner)(EditorWindowPtr window) = [](EditorWindowPtr) -> uint32_t { return 0; };
-  // That record's native state; null when there is no such record.
-  WindowNativeState* (*nativeStateOf)(EditorWindowPtr window) = [](EditorWindowPtr) -> WindowNativeState* {
-    return nullptr;
-  };
-  // The native window of the current window record (the one whose handlers
-  // run); 0 for none.
-  host::HWND (*currentWindowHandle)() = []() -> host::HWND { return 0; };
-  // Whether a program window record was ever made (the update passes run
-  // only then).
-  bool (*windowRecordExists)() = []() { return false; };
+  // ---- windows ----
   // Queues the close of the current window (a deferred call); false when
   // nothing was queued.
   bool (*postCloseOfCurrentWindow)() = []() { return false; };
@@ -67,8 +52,6 @@ struct WindowHooks {
   int (*bringWindowToFront)(WindowRecord* record) = [](WindowRecord*) { return 0; };
 
   // ---- editor windows ----
-  // The editor window of the front window; 0 for none.
-  EditorWindowPtr (*topEditorWindow)() = []() -> EditorWindowPtr { return 0; };
   // The first record, in the windows' order, that shows the editor window;
   // null for none.
   WindowRecord* (*recordOfEditorWindow)(EditorWindowPtr window) = [](EditorWindowPtr) -> WindowRecord* {

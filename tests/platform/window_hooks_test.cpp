@@ -1,7 +1,7 @@
 // The layers below the windows reach them only through the hooks the window
-// layer registers: with them a window's record, state and close are found,
-// a routine runs in its window, a file error is reported, the screenset
-// number is kept and an alert is shown as the window layer does it; with
+// layer registers: with them a window's close is queued, a routine runs in
+// its window, a file error is reported, the screenset number is kept and an
+// alert is shown as the window layer does it; with
 // nothing registered the lower layers answer as the program does while no
 // window is open.
 #include "platform/window_hooks.h"
@@ -15,8 +15,6 @@
 #include "platform/deferred_calls.h"
 #include "platform/screensets.h"
 #include "platform/window_manager.h"
-#include "platform/window_native_state.h"
-#include "tests/platform/editor_window_support.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel {
@@ -31,30 +29,6 @@ class WindowHooksTest : public testing::WindowFixture {
     testing::WindowFixture::TearDown();
   }
 };
-
-TEST_F(WindowHooksTest, AWindowsStateIsFoundOnlyThroughTheRegisteredWindowLayer) {
-  testing::TestEditorWindow window(1);
-  const EditorWindowPtr w = window.address();
-  WindowRecord* owner = OwnerOfEditorWindow(w);
-  ASSERT_NE(owner, nullptr);
-  EXPECT_EQ(NativeStateOf(w), &owner->native);
-  EditorWindowMark owned;
-  owned.Set(w);
-  ASSERT_EQ(owned.Get(), w);
-
-  // Nothing registered: no record is found for any window.
-  ResetWindowHooksForTesting();
-  EXPECT_EQ(NativeStateOf(w), nullptr);
-  EXPECT_EQ(owned.Get(), 0u) << "the mark names a record that is not found now";
-  EditorWindowMark bare;
-  bare.Set(w);
-  EXPECT_EQ(bare.Get(), w) << "marked as a window no record owns";
-
-  RegisterWindowHooks();
-  EXPECT_EQ(NativeStateOf(w), &owner->native);
-  EXPECT_EQ(owned.Get(), w);
-  EXPECT_EQ(bare.Get(), 0u) << "a record owns the window after all";
-}
 
 TEST_F(WindowHooksTest, TheCloseOfTheCurrentWindowIsQueuedOnlyThroughTheRegisteredWindowLayer) {
   WindowRecord* record = Plain();
