@@ -1,5 +1,7 @@
 #include "app/window_hook_registration.h"
 
+#include <cstdint>
+
 #include "engine/windows/environment_object_lists.h"
 #include "platform/alert_dialog.h"
 #include "platform/catch_marks.h"
