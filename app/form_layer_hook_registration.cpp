@@ -10,14 +10,6 @@
 #include "editors/common/zoom.h"
 #include "editors/event_list/event_list_display.h"
 #include "forms/form_layer_hooks.h"
-#include "platform/dialog_window.h"
-#include "platform/editor_services.h"
-#include "platform/form_engine_services.h"
-#include "platform/menu_bar_tree.h"
-#include "platform/os_error_alerts.h"
-#include "platform/splash.h"
-#include "platform/window_commands.h"
-#include "platform/window_manager.h"
 #include "score/edit/score_text_edit.h"
 #include "score/window/score_printing.h"
 
@@ -31,7 +23,6 @@ void RegisterFormLayerHooks() {
   hooks.restoreCatch = RestoreCatch;
   hooks.catchOffForTimeWindow = CatchOffForTimeWindow;
   hooks.catchOffForScoreFollow = CatchOffForScoreFollow;
-  hooks.switchCatchOff = SwitchCatchOff;
   hooks.eraseSongPositionLine = EraseSongPositionLine;
   hooks.drawZoomControl = DrawZoomControl;
   hooks.zoomControlClick = ZoomControlClick;
@@ -47,24 +38,6 @@ void RegisterFormLayerHooks() {
   hooks.printPage = PrintScorePage;
   hooks.endScoreTextEdit = [] { score::EndTextEdit(); };
   hooks.resizeScoreTextEdit = score::ResizeTextEditToFit;
-  // The windows.
-  hooks.keyCommandOfMenuItem = KeyCommandOfMenuItem;
-  hooks.splashStatus = [](const char* text) { SetSplashStatus(text); };
-  hooks.isDialogPort = IsDialogPort;
-  hooks.postCloseIfDialog = PostCloseIfDialog;
-  hooks.offerFloatingPanelClose = OfferFloatingPanelClose;
-  hooks.cancelFloatingPanelClose = CancelFloatingPanelClose;
-  hooks.reportFileError = [](int32_t code) { ReportFileError(code); };
-  hooks.currentWindowRecord = CurrentWindowRecord;
-  hooks.makeCurrentIfLive = [](WindowRecord* record) {
-    if (!record || IsLiveWindowRecord(record)) SetCurrentWindowRecord(record);
-  };
-  hooks.windowKeyStep = [](WindowRecord* record, bool keyUp) {
-    return CallWindowHandler(record, kSlotKey, keyUp ? 1 : 0);
-  };
-  hooks.callInWindow = [](WindowRecord* record, void (*routine)()) { CallWindowHandler(record, routine); };
-  hooks.translateKey = TranslateKey;
-  hooks.drawMenuGradientBar = DrawMenuGradientBar;
 }
 
 }  // namespace orvandel

@@ -1,17 +1,15 @@
 #include "app/interface_hook_registration.h"
 
+#include <cstdint>
 #include <vector>
 
-#include "engine/windows/environment_object_lists.h"
 #include "forms/mouse_input.h"
 #include "forms/mouse_tracking.h"
 #include "forms/walk_context.h"
-#include "platform/alert_dialog.h"
-#include "platform/catch_marks.h"
 #include "platform/drawing_port.h"
 #include "platform/interface_hooks.h"
 #include "platform/offscreen_buffer.h"
-#include "platform/screensets.h"
+#include "platform/window_records.h"
 
 namespace orvandel {
 namespace {
@@ -26,6 +24,20 @@ std::vector<SavedWalkState>& KeptWalkStates() {
 
 void RegisterInterfaceHooks() {
   InterfaceHooks& hooks = InterfaceHooksTable();
+  hooks.editorWindowOwner = [](EditorWindowPtr window) -> uint32_t {
+    const WindowRecord* record = OwnerOfEditorWindow(window);
+    return record ? record->objectHandle : 0;
+  };
+  hooks.nativeStateOf = [](EditorWindowPtr window) -> WindowNativeState* {
+    WindowRecord* record = OwnerOfEditorWindow(window);
+    return record ? &record->native : nullptr;
+  };
+  hooks.currentWindowHandle = []() -> host::HWND {
+    const WindowRecord* current = CurrentWindowRecord();
+    return current ? current->window : 0;
+  };
+  hooks.windowRecordExists = WindowRecordExists;
+  hooks.topEditorWindow = TopEditorWindow;
   hooks.mouseButtons = MouseButtons;
   hooks.beginPortCapture = []() { return BeginWindowCapture(Port().window); };
   hooks.endMouseCapture = EndMouseCapture;
@@ -33,8 +45,6 @@ void RegisterInterfaceHooks() {
   hooks.autoRepeatWhileHeld = AutoRepeatWhileHeld;
   hooks.waitMouseUp = WaitMouseUp;
   hooks.releaseIdleOffscreen = ReleaseIdleOffscreen;
-  hooks.runAlertDialog = RunAlertDialog;
-  hooks.showAlertNotice = ShowAlertNoticeDialog;
   hooks.saveWalkState = []() { KeptWalkStates().push_back(SaveWalkState()); };
   hooks.restoreWalkState = []() {
     if (KeptWalkStates().empty()) return;
@@ -42,14 +52,6 @@ void RegisterInterfaceHooks() {
     KeptWalkStates().pop_back();
     RestoreWalkState(state);
   };
-  hooks.markWindowsOnPlay = MarkWindowsOnPlay;
-  hooks.markWindowsOnLocate = MarkWindowsOnLocate;
-  hooks.postRestoreScreenset = []() { PostRestoreScreenset(); };
-  hooks.saveScreenset = SaveScreenset;
-  hooks.currentScreenset = CurrentScreensetNumber;
-  hooks.setCurrentScreenset = SetCurrentScreensetNumber;
-  hooks.objectListJob = ginstMulti;
-  hooks.objectDisplayName = [](host::Addr32 object) { return ObjectDisplayName(object); };
 }
 
 }  // namespace orvandel

@@ -1,9 +1,21 @@
 #include "app/window_hook_registration.h"
 
+#include <cstdint>
+
+#include "engine/windows/environment_object_lists.h"
+#include "platform/alert_dialog.h"
+#include "platform/catch_marks.h"
+#include "platform/dialog_window.h"
+#include "platform/editor_services.h"
 #include "platform/editor_windows.h"
+#include "platform/form_engine_services.h"
 #include "platform/key_commands.h"
 #include "platform/local_menus.h"
+#include "platform/menu_bar_tree.h"
 #include "platform/menu_items.h"
+#include "platform/os_error_alerts.h"
+#include "platform/screensets.h"
+#include "platform/splash.h"
 #include "platform/window_commands.h"
 #include "platform/window_helpers.h"
 #include "platform/window_hooks.h"
@@ -14,24 +26,13 @@ namespace orvandel {
 
 void RegisterWindowHooks() {
   WindowHooks& hooks = WindowHooksTable();
-  hooks.editorWindowOwner = [](EditorWindowPtr window) -> uint32_t {
-    const WindowRecord* record = OwnerOfEditorWindow(window);
-    return record ? record->objectHandle : 0;
-  };
-  hooks.nativeStateOf = [](EditorWindowPtr window) -> WindowNativeState* {
-    WindowRecord* record = OwnerOfEditorWindow(window);
-    return record ? &record->native : nullptr;
-  };
-  hooks.currentWindowHandle = []() -> host::HWND {
-    const WindowRecord* current = CurrentWindowRecord();
-    return current ? current->window : 0;
-  };
-  hooks.windowRecordExists = WindowRecordExists;
   hooks.postCloseOfCurrentWindow = []() { return PostCloseOfWindow(CurrentWindowRecord()); };
   hooks.callInWindow = [](WindowRecord* record, void (*routine)()) { CallWindowHandler(record, routine); };
+  hooks.windowKeyStep = [](WindowRecord* record, bool keyUp) {
+    return CallWindowHandler(record, kSlotKey, keyUp ? 1 : 0);
+  };
   hooks.recordOfWindow = WindowRecordFromHwnd;
   hooks.bringWindowToFront = BringWindowToFront;
-  hooks.topEditorWindow = TopEditorWindow;
   hooks.recordOfEditorWindow = RecordOfEditorWindow;
   hooks.windowSpecOf = WindowSpecOf;
   hooks.windowOfTypeOpen = [](uint16_t type, bool floatingList) {
@@ -45,6 +46,25 @@ void RegisterWindowHooks() {
   hooks.mergedMenuEditorWindow = []() { return FindEditorWindow(MergedMenuWindow()); };
   hooks.enableDocumentMenuEntries = EnableDocumentMenuEntries;
   hooks.setUndoMenuText = SetUndoMenuText;
+  hooks.keyCommandOfMenuItem = KeyCommandOfMenuItem;
+  hooks.drawMenuGradientBar = DrawMenuGradientBar;
+  hooks.isDialogPort = IsDialogPort;
+  hooks.postCloseIfDialog = PostCloseIfDialog;
+  hooks.offerFloatingPanelClose = OfferFloatingPanelClose;
+  hooks.cancelFloatingPanelClose = CancelFloatingPanelClose;
+  hooks.splashStatus = [](const char* text) { SetSplashStatus(text); };
+  hooks.reportFileError = [](int32_t code) { ReportFileError(code); };
+  hooks.runAlertDialog = RunAlertDialog;
+  hooks.showAlertNotice = ShowAlertNoticeDialog;
+  hooks.switchCatchOff = SwitchCatchOff;
+  hooks.markWindowsOnPlay = MarkWindowsOnPlay;
+  hooks.markWindowsOnLocate = MarkWindowsOnLocate;
+  hooks.postRestoreScreenset = []() { PostRestoreScreenset(); };
+  hooks.saveScreenset = SaveScreenset;
+  hooks.currentScreenset = CurrentScreensetNumber;
+  hooks.setCurrentScreenset = SetCurrentScreensetNumber;
+  hooks.objectListJob = ginstMulti;
+  hooks.objectDisplayName = [](host::Addr32 object) { return ObjectDisplayName(object); };
   hooks.handleKeyInCurrentWindow = []() { return HandleKeyCommand(CurrentWindowRecord()); };
   hooks.pushCursor = PushCursor;
   hooks.popCursor = PopCursor;

@@ -5,7 +5,7 @@
 #include "engine/engine_clock.h"
 #include "engine/record_area.h"
 #include "engine/transport_operations.h"
-#include "platform/interface_hooks.h"
+#include "platform/window_hooks.h"
 #include "song/edit_lock.h"
 #include "song/slot_pool.h"
 #include "song/snap_position.h"
@@ -59,7 +59,7 @@ void ChaseToPosition(int32_t position) {
   dirty();
   ChaseLocked(song, position);
   EndSongEdit();
-  InterfaceHooksTable().markWindowsOnLocate();
+  WindowHooksTable().markWindowsOnLocate();
 }
 
 void LocateSongPosition(int32_t position, int snap) {
@@ -101,7 +101,7 @@ void LocateSongPosition(int32_t position, int snap) {
     ChaseLocked(song, position);
     bool takesWaiting = recording && TakePooledMasterpointer(nullptr) >= 0;
     EndSongEdit();
-    InterfaceHooksTable().markWindowsOnLocate();
+    WindowHooksTable().markWindowsOnLocate();
     if (takesWaiting) TakeRecording();
   }
   lastLocated = position;

@@ -464,7 +464,7 @@ int16_t PrepareRecording() {
     SetLastLocateTarget(position);
     SetRecordStartRequest(position);
   }
-  EditorWindowPtr top = WindowHooksTable().topEditorWindow();
+  EditorWindowPtr top = InterfaceHooksTable().topEditorWindow();
   if (top && EditorWindowType(top) == WT_ARRANGE && WindowShownSequence(top) != h.RecordFolder()) {
     if (Alert(1, kOtherFolderShown) == 1) return 0;
   }

@@ -243,7 +243,7 @@ void StopSequencer(bool update) {
   if (!HaveSong()) return;
   SongHeaderRef h = Header();
   bool wasPlaying = h.Playing() != 0;
-  bool passes = update && WindowHooksTable().windowRecordExists();
+  bool passes = update && InterfaceHooksTable().windowRecordExists();
   h.SetPlaying(0);
   PostEngineCommand(1);
   MarkSongChanged();

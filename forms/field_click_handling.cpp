@@ -7,7 +7,6 @@
 #include "forms/editor_frame.h"
 #include "forms/field_clicks.h"
 #include "forms/field_press.h"
-#include "forms/form_layer_hooks.h"
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"
 #include "forms/item_drawing.h"
@@ -197,7 +196,7 @@ int ClickValueField(SpecItem* item) {
   }
   // 7. The parts of a scroll bar.
   if (kind == kKindVScrollBar || kind == kKindHScrollBar) {
-    if (w.currentWindow) FormLayerHooksTable().switchCatchOff(w.currentWindow, kind == kKindVScrollBar ? 1 : 0);
+    if (w.currentWindow) WindowHooksTable().switchCatchOff(w.currentWindow, kind == kKindVScrollBar ? 1 : 0);
     const int part = ScrollPartAt(item);
     if (part >= 0) {
       ScrollStep(part);

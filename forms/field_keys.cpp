@@ -6,7 +6,6 @@
 #include "song/change_queue.h"
 #include "forms/field_click_handling.h"
 #include "forms/field_values.h"
-#include "forms/form_layer_hooks.h"
 #include "forms/form_tree.h"
 #include "forms/form_walker.h"
 #include "forms/hit_testing.h"
@@ -153,14 +152,14 @@ bool KeyNavigate(int key) {
 int FieldKeyDown() {
   ResetBlink(0);
   uint8_t c = CurrentKeyCharacter();
-  if (FormLayerHooksTable().isDialogPort() && PopupDrawDepth() == 0) {
+  if (WindowHooksTable().isDialogPort() && PopupDrawDepth() == 0) {
     if (c == 13) {
       if (KeyNavigate(kNavigateReturn)) HandleFieldClick();
-      FormLayerHooksTable().postCloseIfDialog();
+      WindowHooksTable().postCloseIfDialog();
       return -1;
     }
     if (c == 27) {
-      FormLayerHooksTable().postCloseIfDialog();
+      WindowHooksTable().postCloseIfDialog();
       return -1;
     }
   }

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "forms/editor_frame.h"
-#include "forms/form_layer_hooks.h"
 #include "forms/scrolling.h"
 #include "forms/walk_context.h"
 #include "platform/cell_text.h"
@@ -37,7 +36,7 @@ const char* FindCommandKey(MenuHandler command, int value) {
   if (State().lookup) return State().lookup(command, value);
   // The key assigned to the key command the menu item runs.
   static std::string text;
-  const int keyCommand = FormLayerHooksTable().keyCommandOfMenuItem(command, value);
+  const int keyCommand = WindowHooksTable().keyCommandOfMenuItem(command, value);
   text = keyCommand ? KeyCommandText(keyCommand) : std::string();
   return text.c_str();
 }

@@ -15,7 +15,6 @@
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
 #include "forms/form_click_state.h"
-#include "forms/form_layer_hooks.h"
 #include "platform/current_editor_window.h"
 #include "forms/mouse_input.h"
 #include "platform/window_hooks.h"
@@ -207,14 +206,14 @@ void TrackFormClick() {
       EndMouseCapture(previous);
     }
   }
-  if ((FloatingPanelState() & 0x80) && FormLayerHooksTable().cancelFloatingPanelClose()) {
+  if ((FloatingPanelState() & 0x80) && WindowHooksTable().cancelFloatingPanelClose()) {
     FloatingPanelState() = 1;
   } else if (!WindowHooksTable().textEditOpenInCurrentWindow() && panelAtEntry > 0) {
     FloatingPanelState() = 0;
   }
   uperiodic();
   HideFocusFrame();
-  FormLayerHooksTable().offerFloatingPanelClose();
+  WindowHooksTable().offerFloatingPanelClose();
 }
 
 uint8_t& CurrentTool() {

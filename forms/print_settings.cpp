@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "forms/form_layer_hooks.h"
 #include "forms/print_job.h"
 #include "forms/print_setup_objects.h"
 #include "host/gdi/dc.h"
@@ -17,6 +16,7 @@
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"
 #include "platform/window_hooks.h"
+#include "platform/window_records.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
 #include "song/documents.h"
@@ -218,14 +218,14 @@ void SavePrintSettings() {
 int32_t PageSetupCommand(int flags) {
   Document* document = ActiveDocument();
   if (flags & 0x100) return document ? 1 : 0;
-  FormLayerHooksTable().reportFileError(PageSetup(document));
+  WindowHooksTable().reportFileError(PageSetup(document));
   return 0;
 }
 
 int32_t PrintCommand(int flags) {
   Document* document = ActiveDocument();
   if (flags & 0x100) {
-    EditorWindowPtr top = WindowHooksTable().topEditorWindow();
+    EditorWindowPtr top = TopEditorWindow();
     return document && top && EditorWindowRef(top).Type() == WT_SCORE ? 1 : 0;
   }
   if (!document) return 0;

@@ -1,6 +1,6 @@
 #include "forms/screen_port.h"
 
-#include "forms/form_layer_hooks.h"
+#include "platform/window_hooks.h"
 #include "platform/screen_objects.h"
 #include "platform/drawing_port.h"
 #include "platform/text.h"
@@ -48,8 +48,8 @@ bool StartupScreenPort() {
   SetPortRect(0, 0, area.right - area.left, area.bottom - area.top);
   P().screen = P().rect;
   UseDialogFontSize();
-  FormLayerHooksTable().splashStatus(ResolveTextID(MakeTextID('G', "lm")));
-  FormLayerHooksTable().splashStatus(nullptr);
+  WindowHooksTable().splashStatus(ResolveTextID(MakeTextID('G', "lm")));
+  WindowHooksTable().splashStatus(nullptr);
   return true;
 }
 

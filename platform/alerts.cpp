@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/interface_hooks.h"
+#include "platform/window_hooks.h"
 #include "platform/program_identity.h"
 #include "platform/cursors.h"
 #include "host/user/window_calls.h"
@@ -198,7 +199,7 @@ int ShowAlert(int defaultButton, const AlertSource& source) {
     UiLockScope lock;
     AlertShown& shown = s.last;
     shown = Shown(content);
-    answer = hooks.runAlertDialog(defaultButton, shown);
+    answer = WindowHooksTable().runAlertDialog(defaultButton, shown);
   }
   s.open = false;
   hooks.restoreWalkState();
@@ -228,7 +229,7 @@ void Notice(const char* alertText) {
   AlertState& s = State();
   // A newer notice takes the place of one still shown.
   if (s.notice && host::IsWindow(s.notice)) host::DestroyWindow(s.notice);
-  s.notice = InterfaceHooksTable().showAlertNotice(1, Shown(content));
+  s.notice = WindowHooksTable().showAlertNotice(1, Shown(content));
 }
 
 void Notice(const Text& alertText) { Notice(alertText.Get()); }

@@ -53,12 +53,4 @@ void UpdateWindowTitle(EditorWindowPtr window) {
   SetUniqueWindowTitle(title);
 }
 
-void ZoomStep(EditorWindowPtr window, int step, int axes) { EditorWindowHooksTable().zoomStep(window, step, axes); }
-
-void RelayoutDirtyScoreWindows() { EditorWindowHooksTable().relayoutDirtyScoreWindows(); }
-
-namespace score {
-int TextEditKey(int mode) { return EditorWindowHooksTable().scoreTextEditKey(mode); }
-}  // namespace score
-
 }  // namespace orvandel

@@ -121,24 +121,12 @@ void ResetEditorWindowHooksForTesting();
 void SetEditorContentInstaller(uint16_t type, EditorContentInstaller installer);
 EditorContentInstaller EditorContentInstallerOf(uint16_t type);
 
-// ---- calls the windows make by these names ----
+// ---- the titles, which the windows and the editors ask for by these names ----
 // The title buffer's size; titles are held within 62 characters.
 inline constexpr size_t kTitleBufferSize = 256;
 // The title of a window showing `sequence`.
 std::string WindowTitleOf(EditorWindowPtr window, int32_t sequence);
 // Recompiles a changed arrangement, then titles the current window.
 void UpdateWindowTitle(EditorWindowPtr window);
-// The window's zoom stepped (the editors' zoom controls, through the table).
-void ZoomStep(EditorWindowPtr window, int step, int axes);
-// The score windows whose layout is out of date laid out again (through
-// the table).
-void RelayoutDirtyScoreWindows();
-
-namespace score {
-// The key step of the score's in-place text edit, which the editor
-// windows' key routine runs while that edit is the open text entry
-// (through the table).
-int TextEditKey(int mode);
-}  // namespace score
 
 }  // namespace orvandel

@@ -581,7 +581,7 @@ int32_t EditorResized(int32_t how, int32_t, int32_t) {
 int32_t EditorKeyHandler(int32_t keyUp, int32_t, int32_t) {
   // The score's in-place text edit takes its keys first (its key step runs
   // with 1 for a key-down, 0 after a key-up).
-  if (IsScoreTextEntry()) return score::TextEditKey(keyUp ? 0 : 1);
+  if (IsScoreTextEntry()) return EditorWindowHooksTable().scoreTextEditKey(keyUp ? 0 : 1);
   if (TextEditOpen()) return 1;
   WindowRecord* record = CurrentWindowRecord();
   if (record) Walk().formRoot = record->form;
@@ -669,7 +669,7 @@ int32_t EditorWheel(int32_t delta, int32_t lines, int32_t) {
 int32_t EditorZoom(int32_t steps, int32_t axes, int32_t) {
   WindowRecord* record = CurrentWindowRecord();
   if (record) Walk().formRoot = record->form;
-  ZoomStep(CurEditorWindow(), steps, axes);
+  EditorWindowHooksTable().zoomStep(CurEditorWindow(), steps, axes);
   return 0;
 }
 

@@ -6,7 +6,7 @@
 #include "host/user/window_calls.h"
 #include "platform/alerts.h"
 #include "platform/frame_handles.h"
-#include "platform/window_hooks.h"
+#include "platform/interface_hooks.h"
 
 namespace orvandel {
 namespace {
@@ -21,7 +21,7 @@ host::HWND ModalWindow() {
 
 host::HWND WindowToClose() {
   if (host::HWND modal = ModalWindow()) return modal;
-  if (host::HWND current = WindowHooksTable().currentWindowHandle(); current && host::IsWindow(current)) {
+  if (host::HWND current = InterfaceHooksTable().currentWindowHandle(); current && host::IsWindow(current)) {
     return current;
   }
   if (host::HWND capture = host::GetCapture(); capture && host::IsWindow(capture)) return capture;

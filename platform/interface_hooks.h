@@ -1,26 +1,45 @@
-// The routines of the form engine and the windows that the layers below
-// them call: the mouse tracking loops, the idle release of the drawing
-// buffer, the alert dialog, the editor windows' catch, the screensets and
-// the environment's object lists.
+// The routines of the forms layer that the layers below it call: the window
+// records, the mouse tracking loops, the idle release of the drawing buffer
+// and the form engine's walk state kept around an alert.
 //
 // The services, the song model and the engine include none of the forms'
-// or the windows' headers: where they need a step done at once they call
-// through this table, which app/ fills when the program starts
-// (RegisterInterfaceHooks, app/interface_hook_registration.h; every test
-// executable and benchmark calls it too).  Until a routine is registered
-// its slot does what the program does without windows: no button is down,
-// nothing is captured or drawn, an alert answers its default button, no
-// window catches and no screenset is saved or restored.
+// headers: where they need a step done at once they call through this
+// table, which app/ fills when the program starts (RegisterInterfaceHooks,
+// app/interface_hook_registration.h; every test executable and benchmark
+// calls it too).  Until a routine is registered its slot does what the
+// program does without the forms: no window record, no button is down and
+// nothing is captured, drawn or kept.  (The windows' routines are platform/window_hooks.h.)
 // User-interface thread only.
 #pragma once
 
-#include "host/mem/address_space.h"
+#include <cstdint>
+
 #include "host/types.h"
-#include "platform/alerts.h"
+#include "platform/editor_window_record.h"
 
 namespace orvandel {
 
+class WindowNativeState;
+
 struct InterfaceHooks {
+  // ---- the window records (platform/window_records.h) ----
+  // The object handle of the live record whose editor block holds the
+  // window; 0 for a template, a window no record owns, or one whose record
+  // went.
+  uint32_t (*editorWindowOwner)(EditorWindowPtr window) = [](EditorWindowPtr) -> uint32_t { return 0; };
+  // That record's native state; null when there is no such record.
+  WindowNativeState* (*nativeStateOf)(EditorWindowPtr window) = [](EditorWindowPtr) -> WindowNativeState* {
+    return nullptr;
+  };
+  // The native window of the current window record (the one whose handlers
+  // run); 0 for none.
+  host::HWND (*currentWindowHandle)() = []() -> host::HWND { return 0; };
+  // Whether a program window record was ever made (the update passes run
+  // only then).
+  bool (*windowRecordExists)() = []() { return false; };
+  // The editor window of the front window; 0 for none.
+  EditorWindowPtr (*topEditorWindow)() = []() -> EditorWindowPtr { return 0; };
+
   // ---- the mouse (forms/mouse_input.h, forms/mouse_tracking.h) ----
   // The poll of every tracking loop (MouseButtons): the buttons still down.
   int (*mouseButtons)() = []() { return 0; };
@@ -42,46 +61,11 @@ struct InterfaceHooks {
   // (ReleaseIdleOffscreen).
   void (*releaseIdleOffscreen)() = []() {};
 
-  // ---- the alert dialog (platform/alert_dialog.h) ----
-  // Runs the modal alert dialog; the number of the button pressed
-  // (RunAlertDialog).
-  int (*runAlertDialog)(int defaultButton, AlertShown& shown) = [](int defaultButton, AlertShown&) {
-    return defaultButton;
-  };
-  // Shows the alert as a modeless dialog; its window, or 0
-  // (ShowAlertNoticeDialog).
-  host::HWND (*showAlertNotice)(int defaultButton, const AlertShown& shown) = [](int, const AlertShown&) -> host::HWND {
-    return 0;
-  };
+  // ---- the form engine (forms/walk_context.h) ----
   // Around a modal alert: the form engine's walk state (the walk context,
   // its callbacks, the port's font and text mode) is kept, then put back.
   void (*saveWalkState)() = []() {};
   void (*restoreWalkState)() = []() {};
-
-  // ---- the editor windows (platform/catch_marks.h, platform/screensets.h) ----
-  // Turns catch on in the editor windows after a play or record state
-  // change (MarkWindowsOnPlay), after a locate (MarkWindowsOnLocate).
-  void (*markWindowsOnPlay)() = []() {};
-  void (*markWindowsOnLocate)() = []() {};
-  // Queues the restore of the current screenset (PostRestoreScreenset).
-  void (*postRestoreScreenset)() = []() {};
-  // Stores the windows of the current song's document as its screenset's
-  // items (SaveScreenset).
-  void (*saveScreenset)() = []() {};
-  // The current screenset number (CurrentScreensetNumber,
-  // SetCurrentScreensetNumber); the first screenset while there are no
-  // screensets.
-  int (*currentScreenset)() = []() { return 1; };
-  void (*setCurrentScreenset)(int number) = [](int) {};
-
-  // ---- the environment's object lists (engine/windows/environment_object_lists.h) ----
-  // Applies a job to the objects of the current group (ginstMulti); answers
-  // the object a finding job found, else 0.
-  host::Addr32 (*objectListJob)(int job) = [](int) -> host::Addr32 { return 0; };
-  // The text an object shows, an alias giving the name of the object its
-  // first cable leads to (ObjectDisplayName); null until registered (the
-  // object's own name is shown then).
-  const char* (*objectDisplayName)(host::Addr32 object) = nullptr;
 };
 
 // The table the lower layers call through.

@@ -61,7 +61,7 @@ host::POINT LastLoopMousePosition() { return State().lastMouse; }
 
 void IdleInWindow() {
   IdleTick();
-  RelayoutDirtyScoreWindows();
+  EditorWindowHooksTable().relayoutDirtyScoreWindows();
 }
 
 void IdleHook() {

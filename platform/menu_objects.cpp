@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "forms/form_layer_hooks.h"
 #include "forms/walk_context.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
+#include "platform/window_hooks.h"
 
 namespace orvandel {
 namespace {
@@ -130,7 +130,7 @@ int DrawMenuBarObject(SpecItem* item, int x, int y, DataPtr data) {
     cx += width;
   }
   if (!Walk().drawing) return 0;
-  if (box.h() > barHeight) FormLayerHooksTable().drawMenuGradientBar(x, y + barHeight, box.w(), box.h() - barHeight);
+  if (box.h() > barHeight) WindowHooksTable().drawMenuGradientBar(x, y + barHeight, box.w(), box.h() - barHeight);
   if (box.w() > 0 && barHeight > 0) {
     DrawVLine(right - 1, y, barHeight);
     DrawHLine(x, y + barHeight - 1, box.w());

@@ -9,6 +9,7 @@
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"
 #include "platform/window_hooks.h"
+#include "platform/window_records.h"
 #include "platform/song_document_commands.h"
 #include "song/documents.h"
 #include "song/event_cells.h"
@@ -84,7 +85,7 @@ void Scan(MidiExportScan& scan, int32_t sequence, bool all, int64_t offset, int 
 int32_t MidiExportSource() {
   SongPtr song = CurrentSong();
   if (!IsSong(song)) return -1;
-  int32_t shown = EditorWindowSeq(WindowHooksTable().topEditorWindow());
+  int32_t shown = EditorWindowSeq(TopEditorWindow());
   if (shown > 0 && GetSeqPtr(shown)) return shown;
   return SongHeaderRef(song).RootFolder();
 }

@@ -1,10 +1,10 @@
 #include "platform/popup_choice.h"
 
-#include "forms/form_layer_hooks.h"
 #include "forms/popup_lists.h"
 #include "host/user/activation.h"
 #include "host/user/window_calls.h"
 #include "platform/drawing_port.h"
+#include "platform/window_records.h"
 #include "song/open_songs.h"
 
 namespace orvandel {
@@ -67,7 +67,7 @@ bool ListChoicePending() { return Choice().handler != nullptr; }
 void SavePopupContext(PopupContext* out) {
   if (!out) return;
   const DrawingPort& port = Port();
-  out->window = FormLayerHooksTable().currentWindowRecord();
+  out->window = CurrentWindowRecord();
   out->walk = SaveWalkState();
   out->reverse = port.reverse;
   out->formData = FormData();
@@ -81,7 +81,7 @@ void SavePopupContext(PopupContext* out) {
 
 bool RestorePopupContext(const PopupContext& context) {
   // A window closed since the save is not made current again.
-  FormLayerHooksTable().makeCurrentIfLive(context.window);
+  if (!context.window || IsLiveWindowRecord(context.window)) SetCurrentWindowRecord(context.window);
   RestoreWalkState(context.walk);
   DrawingPort& port = Port();
   port.reverse = context.reverse;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "forms/form_layer_hooks.h"
 #include "forms/text_edit_box.h"
 #include "host/gdi/dc.h"
 #include "host/gdi/font.h"
@@ -22,7 +21,9 @@
 #include "host/user/window_constants.h"
 #include "platform/drawing_port.h"
 #include "platform/font_cache.h"
+#include "platform/key_state.h"
 #include "platform/port_colours.h"
+#include "platform/window_hooks.h"
 
 namespace orvandel {
 
@@ -74,7 +75,7 @@ host::RECT RectInParent(host::HWND field) {
 bool KeyStepConsumes(bool keyUp) {
   WindowRecord* entry = F().entry;
   if (!entry) return false;
-  return FormLayerHooksTable().windowKeyStep(entry, keyUp) == 0;
+  return WindowHooksTable().windowKeyStep(entry, keyUp) == 0;
 }
 
 host::LRESULT FieldProc(host::HWND hwnd, host::UINT message, host::WPARAM wParam, host::LPARAM lParam) {
@@ -83,12 +84,12 @@ host::LRESULT FieldProc(host::HWND hwnd, host::UINT message, host::WPARAM wParam
       if (wParam == host::VK_RETURN) {
         // Return ends the entry; the control never sees it (no line break).
         if (WindowRecord* entry = F().entry)
-          FormLayerHooksTable().callInWindow(entry, [] { CloseTextEditBox(); });
+          WindowHooksTable().callInWindow(entry, [] { CloseTextEditBox(); });
         else
           CloseTextEditBox();
         return 0;
       }
-      if (FormLayerHooksTable().translateKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam) >> 16) &&
+      if (TranslateKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam) >> 16) &&
           KeyStepConsumes(false))
         return 0;
       break;

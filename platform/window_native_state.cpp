@@ -1,14 +1,14 @@
 #include "platform/window_native_state.h"
 
-#include "platform/window_hooks.h"
+#include "platform/interface_hooks.h"
 
 namespace orvandel {
 
-WindowNativeState* NativeStateOf(EditorWindowPtr window) { return WindowHooksTable().nativeStateOf(window); }
+WindowNativeState* NativeStateOf(EditorWindowPtr window) { return InterfaceHooksTable().nativeStateOf(window); }
 
 namespace {
 
-uint32_t OwnerOf(EditorWindowPtr window) { return WindowHooksTable().editorWindowOwner(window); }
+uint32_t OwnerOf(EditorWindowPtr window) { return InterfaceHooksTable().editorWindowOwner(window); }
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 
 #include "song/engine_hooks.h"
 #include "platform/input_state.h"
-#include "platform/interface_hooks.h"
+#include "platform/window_hooks.h"
 #include "platform/current_editor_window.h"
 #include "song/edit_lock.h"
 #include "song/editor_hooks.h"
@@ -129,7 +129,7 @@ void ReactToTrackChange(NoticeRef n) {
 void ReactToPlayState(NoticeRef n) {
   ForNoticeSong(n, [&](SongPtr song) {
     EditorHooksTable().playSelectedEvent(0, 0);
-    if (SongHeaderRef(song).Playing() || SongHeaderRef(song).Running()) InterfaceHooksTable().markWindowsOnPlay();
+    if (SongHeaderRef(song).Playing() || SongHeaderRef(song).Running()) WindowHooksTable().markWindowsOnPlay();
     EngineHooksTable().restoreSyncAfterStop();
   });
 }
@@ -198,7 +198,7 @@ void React(NoticeRef n) {
       break;
     case CN_RESTORE_SCREENSET:
       S().blinkByte = 0;
-      InterfaceHooksTable().postRestoreScreenset();
+      WindowHooksTable().postRestoreScreenset();
       break;
     case CN_SELECTION:
       ReactToSelection(n);

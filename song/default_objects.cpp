@@ -6,7 +6,7 @@
 #include "song/environment_objects.h"
 #include "song/change_queue.h"
 #include "platform/alerts.h"
-#include "platform/interface_hooks.h"
+#include "platform/window_hooks.h"
 #include "platform/current_editor_window.h"
 #include "song/change_notices.h"
 #include "song/list_item.h"
@@ -48,7 +48,7 @@ NewObject Create(int type, int32_t wanted) {
 
 void RunObjectListJob(int job) {
   ++jobRuns[job];
-  InterfaceHooksTable().objectListJob(job);
+  WindowHooksTable().objectListJob(job);
 }
 int ObjectListJobRuns(int job) { return jobRuns[job]; }
 int32_t LastCreatedObject() { return lastCreated; }

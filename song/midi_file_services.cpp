@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "host/mem/bytes.h"
-#include "platform/interface_hooks.h"
+#include "platform/window_hooks.h"
 #include "song/editor_hooks.h"
 #include "song/event_cells.h"
 #include "song/note_operations.h"
@@ -36,7 +36,7 @@ std::string ExportObjectDisplayName(int32_t object) {
   if (!IsSong(song)) return {};
   Ptr32 o = GetSongItem(song, kEnvObjectList, object);
   if (!o || o == NullObjectOf(song)) return {};
-  const auto displayName = InterfaceHooksTable().objectDisplayName;
+  const auto displayName = WindowHooksTable().objectDisplayName;
   const char* name = displayName ? displayName(o) : reinterpret_cast<const char*>(EnvObjectRef(o).NameField());
   return std::string(name, strnlen(name, kObjectNameBytes));
 }

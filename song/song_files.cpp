@@ -11,7 +11,7 @@
 #include "platform/tick_clock.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
-#include "platform/interface_hooks.h"
+#include "platform/window_hooks.h"
 #include "platform/preferences.h"
 #include "song/arrangement_compile.h"
 #include "song/default_objects.h"
@@ -271,7 +271,7 @@ LoadResult LoadSongImage(Ptr32 block, uint32_t size, LoadMode mode, uint32_t fil
     WriteBusyByte(block, busy);
     SongHeaderRef(block).SetBlockEnd(block + size - kBlockEndGap);
     InitNewSongInBlock();
-    InterfaceHooksTable().setCurrentScreenset(1);
+    WindowHooksTable().setCurrentScreenset(1);
   }
   AddOpenSong(block);
   SongHeaderRef header(block);
@@ -335,8 +335,8 @@ int32_t PrepareSongSave(Document*, int32_t) {
   if (!IsSong(song)) return 0;
   SongHeaderRef header(song);
   header.SetSavedPosition(header.Playing() ? kPositionBar1 : header.Position());
-  InterfaceHooksTable().saveScreenset();
-  header.SetScreenset(static_cast<int16_t>(InterfaceHooksTable().currentScreenset()));
+  WindowHooksTable().saveScreenset();
+  header.SetScreenset(static_cast<int16_t>(WindowHooksTable().currentScreenset()));
   Ptr32 pseq = PseqOf(song);
   if (InSongBlock(song, pseq, SequenceRef::kBytesThroughRecordSettings))
     std::memcpy(host::HostPtr(SequenceRef(pseq).RecordSettings()), recordSettings.data(), kRecordSettingsBytes);

@@ -21,8 +21,9 @@ namespace orvandel {
 // The relayout request, the running flag and the style-pass flags are
 // score/model/score_relayout_flags.h.
 
-// The pass.  The windows and the main loop's idle step run it as
-// RelayoutDirtyScoreWindows (platform/editor_window_hooks.h).
+// The pass.  The windows and the main loop's idle step run it through
+// the editor windows' table (relayoutDirtyScoreWindows,
+// platform/editor_window_hooks.h).
 void RunScoreRelayoutPass();
 
 // (The style pass the relayout pass runs, RunStyleToSeqPass, is in

@@ -75,7 +75,7 @@ TEST_F(EditorWindowHooksTest, TitlesAreTheEditorsAndEmptyWithoutThem) {
 
 TEST_F(EditorWindowHooksTest, WithoutTheEditorsTheirKeysAndMenuItemsDoNothing) {
   ResetEditorWindowHooksForTesting();
-  EXPECT_EQ(score::TextEditKey(1), 1) << "the field handles the key";
+  EXPECT_EQ(EditorWindowHooksTable().scoreTextEditKey(1), 1) << "the field handles the key";
   EXPECT_EQ(EventListKeyCommand(0), 0);
   EXPECT_EQ(KeyCommandOfMenuItem(OpenWindowMenuCmd, 9), 686) << "the windows' own items keep their keys";
   // The tempo list's item is found by the handler the editors registered.

@@ -13,6 +13,7 @@
 #include "score/layout/display_list_clearing.h"
 #include "score/layout/display_lists.h"
 #include "score/layout/linear_columns.h"
+#include "score/layout/score_relayout.h"
 #include "score/window/score_change_listener.h"
 #include "score/window/score_window_core.h"
 #include "song/change_notices.h"
@@ -143,13 +144,13 @@ TEST_F(InvalidationTest, TheScoreFontBlockIsForgotten) {
 
 TEST_F(InvalidationTest, ChangedListsAskForARelayoutOfTheScoreWindows) {
   Show(a);
-  RelayoutDirtyScoreWindows();
+  RunScoreRelayoutPass();
   ASSERT_FALSE(ScoreRelayoutRequested());
   Send(CN_TEMPO_LIST, 0);
   EXPECT_FALSE(ScoreRelayoutRequested());
   Send(CN_SIGNATURE, 0);
   EXPECT_TRUE(ScoreRelayoutRequested());
-  RelayoutDirtyScoreWindows();
+  RunScoreRelayoutPass();
   EXPECT_FALSE(ScoreRelayoutRequested());
   // A window marked for relayout gets its staff list and its columns.
   ScoreWindowRef w(window->address());

@@ -11,7 +11,7 @@ class ScoreRelayoutTest : public ::testing::Test {
   void TearDown() override {
     SetStylePassFlags(0);
     SetStyleCopiesMissing(false);
-    RelayoutDirtyScoreWindows();
+    RunScoreRelayoutPass();
   }
 };
 
@@ -32,7 +32,7 @@ TEST_F(ScoreRelayoutTest, PassClearsThePendingStylePassAndTheRequestOnly) {
     SetStylePassFlags(c.stylePass);
     SetStyleCopiesMissing(true);
     if (c.requested) RequestScoreRelayout();
-    RelayoutDirtyScoreWindows();
+    RunScoreRelayoutPass();
     EXPECT_EQ(StylePassFlags(), c.stylePassAfter);
     EXPECT_FALSE(ScoreRelayoutRequested());
     EXPECT_FALSE(ScoreRelayoutRunning());
@@ -44,7 +44,7 @@ TEST_F(ScoreRelayoutTest, RequestedPassOffersNoWindowWhenNoScoreWindowIsOpen) {
   RequestScoreRelayout();
   EXPECT_TRUE(ScoreRelayoutRequested());
   EXPECT_FALSE(ScoreRelayoutRunning());
-  RelayoutDirtyScoreWindows();
+  RunScoreRelayoutPass();
   EXPECT_EQ(ScoreWindowsOfferedForRelayout(), 0);
 }
 

@@ -223,7 +223,7 @@ TEST_F(ScoreSettingsFormsTest, AnEditAsksTheScoreToLayOutAgain) {
   ASSERT_EQ(OpenScoreSettings(4), 1);
   DialogFormRecord* r = Record(4);
   ASSERT_NE(r, nullptr);
-  RelayoutDirtyScoreWindows();
+  RunScoreRelayoutPass();
   ASSERT_FALSE(ScoreRelayoutRequested());
   const int staffLine = IdAt(r, GlobalFormatRef::FormOffset(F::kExtended) + 12);
   ASSERT_NE(staffLine, 0);

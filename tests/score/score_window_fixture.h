@@ -48,7 +48,7 @@ class ScoreWindowFixture : public ProgramWindowFixture {
     record = OpenWindowOfType(WT_SCORE, shown);
     ASSERT_NE(record, nullptr);
     host::automation::RunUntilIdle();
-    RelayoutDirtyScoreWindows();
+    RunScoreRelayoutPass();
   }
   // The staff list built and laid out as the first update pass does it.
   void BuildTheStaves() {

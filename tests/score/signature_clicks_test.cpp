@@ -388,7 +388,7 @@ class SignatureClicksWindowTest : public ProgramWindowFixture {
     record = OpenWindowOfType(WT_SCORE, shown);
     ASSERT_NE(record, nullptr);
     host::automation::RunUntilIdle();
-    RelayoutDirtyScoreWindows();
+    RunScoreRelayoutPass();
     ScoreWindowRef sw(Window());
     sw.SetRefreshFlags(sw.RefreshFlags() | kRefreshFullRebuild);
     RefreshScoreWindow(Window());

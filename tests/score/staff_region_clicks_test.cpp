@@ -159,7 +159,7 @@ class StaffRegionClicksTest : public ProgramWindowFixture {
     // Tall enough for every staff to show.
     host::MoveWindow(record->window, 0, 0, 560, 480, true);
     host::automation::RunUntilIdle();
-    RelayoutDirtyScoreWindows();
+    RunScoreRelayoutPass();
     ScoreWindowRef sw(Window());
     sw.SetRefreshFlags(sw.RefreshFlags() | kRefreshFullRebuild);
     RefreshScoreWindow(Window());
@@ -186,7 +186,7 @@ class StaffRegionClicksTest : public ProgramWindowFixture {
   // staff line.
   StaffRegion Find(const SpecItem* descriptor, int staff, Ptr32 data) {
     // An edit leaves the window to be laid out again before it is walked.
-    RelayoutDirtyScoreWindows();
+    RunScoreRelayoutPass();
     RefreshScoreWindow(Window());
     CallWindowHandler(record, WalkStaffRegions);
     for (const StaffRegion& r : g_staffRecorder.regions)
@@ -414,7 +414,7 @@ class LowerEdgeDragTest : public StaffRegionClicksTest {
     const int grow = head.y + head.h - (first_.y + first_.h);
     host::MoveWindow(record->window, 0, 0, outer.right - outer.left, outer.bottom - outer.top + grow, true);
     host::automation::RunUntilIdle();
-    RelayoutDirtyScoreWindows();
+    RunScoreRelayoutPass();
     RefreshScoreWindow(Window());
     head_ = NoteRegion(2);
     GetContentRect(Window(), &content_, 0);

@@ -101,7 +101,7 @@ TEST_F(StylePassTest, AMarkedSequenceGetsItsNewStyleInThePassAndItsWindowsARefre
   EXPECT_EQ(StylePassFlags() & kStylePassPending, kStylePassPending);
   EXPECT_EQ(Seq(a).StyleCopyLength(), 94) << "nothing copied before the pass";
 
-  RelayoutDirtyScoreWindows();
+  RunScoreRelayoutPass();
   EXPECT_FALSE(ScoreRelayoutRunning());
   EXPECT_EQ(StylePassFlags() & kStylePassPending, 0);
   EXPECT_FALSE(Seq(a).StyleWaiting());

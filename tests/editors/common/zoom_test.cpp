@@ -107,10 +107,10 @@ TEST_F(ZoomTest, StepsAreClampedToTheRangeOfTheWindowType) {
   // The matrix by its zoom step: stops at 5 and 12.
   TestEditorWindow matrix(-1, WT_MATRIX);
   Shape(matrix.address(), 10, 11);
-  ZoomStep(matrix.address(), 1, 2);
-  ZoomStep(matrix.address(), 1, 2);
+  StepWindowZoom(matrix.address(), 1, 2);
+  StepWindowZoom(matrix.address(), 1, 2);
   EXPECT_EQ(EditorWindowRef(matrix.address()).ZoomV(), 12);
-  for (int i = 0; i < 10; ++i) ZoomStep(matrix.address(), -1, 2);
+  for (int i = 0; i < 10; ++i) StepWindowZoom(matrix.address(), -1, 2);
   EXPECT_EQ(EditorWindowRef(matrix.address()).ZoomV(), 5);
 }
 
@@ -202,17 +202,17 @@ TEST_F(ZoomTest, ZoomStepZoomsInWithASmallerTicksPerPixelIndexAndTheScoreAdapts)
   Shape(window.address(), 10, 8);
   EditorFrameRef w(window.address());
   w.SetVThumb(55);
-  ZoomStep(window.address(), 1, 3);
+  StepWindowZoom(window.address(), 1, 3);
   EXPECT_EQ(w.ZoomH(), 9);
   EXPECT_EQ(w.ZoomV(), 9);
   EXPECT_EQ(w.VThumb(), 0) << "the cached scroll-bar words go";
-  ZoomStep(window.address(), -2, 1);
+  StepWindowZoom(window.address(), -2, 1);
   EXPECT_EQ(w.ZoomH(), 11);
   EXPECT_EQ(w.ZoomV(), 9);
   // A score window's steps go through the score, which scales its scroll.
   TestEditorWindow score(-1, WT_SCORE);
   Shape(score.address(), 5, 5);
-  ZoomStep(score.address(), 1, 2);
+  StepWindowZoom(score.address(), 1, 2);
   EXPECT_EQ(EditorWindowRef(score.address()).ZoomV(), 6);
   EXPECT_EQ(EditorWindowRef(score.address()).ZoomH(), 4) << "the score's horizontal step follows as 10 - 6";
 }
@@ -231,7 +231,7 @@ TEST_F(ZoomTest, AfterAZoomTheWindowsLineFollowsTheSongPosition) {
   const int32_t x = SongPositionLineX(window.address(), kZBar1 + 2 * kZBar);
   ASSERT_GT(x, 0);
   SetCurrentEditorWindow(0);
-  ZoomStep(window.address(), 1, 2);
+  StepWindowZoom(window.address(), 1, 2);
   EXPECT_EQ(w.ZoomV(), 9);
   EXPECT_EQ(w.PositionLineX(), x) << "the line's place follows the song position";
   EXPECT_FALSE(w.PositionLineShown()) << "not drawn in the window being positioned";
@@ -239,7 +239,7 @@ TEST_F(ZoomTest, AfterAZoomTheWindowsLineFollowsTheSongPosition) {
   // Shown: the zoom leaves the line where it stands.
   w.SetPositionLineX(123);
   w.SetPositionLineShown(1);
-  ZoomStep(window.address(), 1, 2);
+  StepWindowZoom(window.address(), 1, 2);
   EXPECT_EQ(w.ZoomV(), 10);
   EXPECT_EQ(w.PositionLineX(), 123);
 }
