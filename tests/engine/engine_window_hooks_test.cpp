@@ -1,8 +1,7 @@
 // The engine reaches its windows, the preferences, the splash, the tempo
 // list, the arrange and the score through the hook table they register:
-// the registration fills every slot, an engine routine calls the slot of
-// its window with its arguments, and with nothing registered the routines
-// run without opening anything.
+// an engine routine calls the slot of its window with its arguments, and
+// with nothing registered the routines run without opening anything.
 #include "engine/engine_window_hooks.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/engine_window_hook_registration.h"
 #include "engine/idle_poll_neighbours.h"
 #include "engine/recording_services.h"
 
@@ -27,50 +25,14 @@ class EngineWindowHooksTest : public ::testing::Test {
   void SetUp() override {
     Calls().clear();
     ResetIdlePollNeighbours();
+    saved_ = EngineWindowHooksTable();
   }
   void TearDown() override {
-    // Back to what the program registers.
-    ResetEngineWindowHooksForTesting();
-    RegisterEngineWindowHooks();
+    EngineWindowHooksTable() = saved_;
     ResetIdlePollNeighbours();
   }
+  EngineWindowHooks saved_;
 };
-
-struct Slot {
-  const char* name;
-  bool filled;
-};
-
-// Which slots of a table hold something else than their defaults.
-std::vector<Slot> FilledSlots(const EngineWindowHooks& h) {
-  const EngineWindowHooks d;
-  return {
-      {"openPreferencesPage", h.openPreferencesPage != d.openPreferencesPage},
-      {"setStartupStatus", h.setStartupStatus != d.setStartupStatus},
-      {"clearStartupStatus", h.clearStartupStatus != d.clearStartupStatus},
-      {"openWindowOfTemplateIndex", h.openWindowOfTemplateIndex != d.openWindowOfTemplateIndex},
-      {"openKeyCommandsWindow", h.openKeyCommandsWindow != d.openKeyCommandsWindow},
-      {"openRecordPopup", h.openRecordPopup != d.openRecordPopup},
-      {"openClickPopup", h.openClickPopup != d.openClickPopup},
-      {"openRecordingOptions", h.openRecordingOptions != d.openRecordingOptions},
-      {"redrawTransportMemoryField", h.redrawTransportMemoryField != d.redrawTransportMemoryField},
-      {"openTempoList", h.openTempoList != d.openTempoList},
-      {"updateTrackMixerFlags", h.updateTrackMixerFlags != d.updateTrackMixerFlags},
-      {"sendToRecordInstrument", h.sendToRecordInstrument != d.sendToRecordInstrument},
-      {"resendObject", h.resendObject != d.resendObject},
-      {"objectDisplayName", h.objectDisplayName != d.objectDisplayName},
-      {"deleteRecordFolderSelection", h.deleteRecordFolderSelection != d.deleteRecordFolderSelection},
-      {"assignTakeStyle", h.assignTakeStyle != d.assignTakeStyle},
-  };
-}
-
-TEST_F(EngineWindowHooksTest, TheRegistrationFillsEverySlot) {
-  ResetEngineWindowHooksForTesting();
-  for (const Slot& slot : FilledSlots(EngineWindowHooksTable()))
-    EXPECT_FALSE(slot.filled) << slot.name << " after the reset";
-  RegisterEngineWindowHooks();
-  for (const Slot& slot : FilledSlots(EngineWindowHooksTable())) EXPECT_TRUE(slot.filled) << slot.name;
-}
 
 TEST_F(EngineWindowHooksTest, EngineRoutinesCallTheSlotOfTheirWindow) {
   EngineWindowHooks& h = EngineWindowHooksTable();

@@ -1,6 +1,6 @@
 // The sync-mode model: every move of the mode table, the transport's Play
-// and Stop in a song that follows MIDI clock, the Sync popup and button,
-// the free-memory field click, and which songs send transport messages.
+// and Stop in a song that follows MIDI clock, the Sync popup's checks and
+// hint, and which songs send transport messages.
 #include "engine/external_sync.h"
 
 #include <gtest/gtest.h>
@@ -8,40 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "editors/event_list/list_edit_commands.h"
 #include "engine/engine_commands.h"
 #include "engine/mtc_assembly.h"
 #include "engine/transport_operations.h"
-#include "engine/windows/transport_window.h"
-#include "forms/mouse_input.h"
-#include "platform/preferences.h"
 #include "tests/engine/sync_test_support.h"
 
 namespace orvandel {
 namespace {
 
-class ExternalSyncTest : public testing::SyncFixture {
- protected:
-  void SetUp() override {
-    SyncFixture::SetUp();
-    ResetTransportForTesting();
-    ResetOpenEventFloatRequests();
-    Input().modifiers = 0;
-    Input().clickCount = 1;
-  }
-  void TearDown() override {
-    Input().modifiers = 0;
-    Input().clickCount = 0;
-    ResetEngineCommands();
-    SyncFixture::TearDown();
-  }
-  void Set(uint8_t mode, uint8_t remembered, uint8_t flags, uint8_t playing) {
-    header().SetSyncMode(mode);
-    header().SetExternalSyncMode(remembered);
-    header().SetTransportFlags(flags);
-    header().SetPlaying(playing);
-  }
-};
+using ExternalSyncTest = testing::ExternalSyncFixture;
 
 TEST_F(ExternalSyncTest, TakeSyncModeSwitchesOnlyFromOrToInternalWithoutTheLock) {
   struct Case {
@@ -169,52 +144,6 @@ TEST_F(ExternalSyncTest, TheSyncPopupChecksTheModeAndHintsAtAutoSync) {
   SyncMenuItem(1);
   EXPECT_EQ(alerts().size(), 1u) << "with the lock, and for other modes, no hint";
   EXPECT_EQ(header().SyncMode(), 1);
-  SyncPopupChoice(3);
-  EXPECT_EQ(OpenEventFloatRequests(), 0) << "the separator does nothing";
-  SyncPopupChoice(4);
-  EXPECT_EQ(OpenEventFloatRequests(), 1);
-}
-
-TEST_F(ExternalSyncTest, TheFreeMemoryFieldAsksOrTogglesTheFrequency) {
-  struct Case {
-    std::string name;
-    uint16_t modifiers;
-    int16_t clicks;
-    uint8_t pref;
-    uint8_t mode;
-    std::vector<std::string> alerts;
-    bool shown;
-  };
-  const std::string reorganize = kReorganizeMemoryQuestion;
-  const std::string hint = kMtcFrequencyHint;
-  const Case cases[] = {
-      {"shift asks to reorganize", kModShift, 1, 0x80, 8, {reorganize}, false},
-      {"a double click asks too", 0, 2, 0x80, 8, {reorganize}, false},
-      {"the right button asks too", kModRightButton, 1, 0x80, 8, {reorganize}, false},
-      {"without the timer model nothing", 0, 1, 0, 8, {}, false},
-      {"without time code nothing", 0, 1, 0x80, 1, {}, false},
-      {"the first toggle shows the hint", 0, 1, 0x80, 8, {hint}, true},
-      {"the second toggles back", 0, 1, 0x80, 8, {}, false},
-      {"the hint comes once", 0, 1, 0x80, 8, {}, true},
-  };
-  uint8_t savedPref = Preferences().EngineOptions();
-  int redraws = TransportMemoryFieldRedraws();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    alerts().clear();
-    Input().modifiers = c.modifiers;
-    Input().clickCount = c.clicks;
-    Preferences().SetEngineOptions(c.pref);
-    header().SetSyncMode(c.mode);
-    Answer(1);  // Cancel
-    MtcFieldClick();
-    testing::AlertLog::Answers().clear();
-    EXPECT_EQ(alerts(), c.alerts);
-    EXPECT_EQ(MtcFrequencyShown(), c.shown);
-  }
-  EXPECT_EQ(TransportMemoryFieldRedraws(), redraws + 3) << "one redraw per toggle";
-  EXPECT_FALSE(MtcFrequencyHintPending());
-  Preferences().SetEngineOptions(savedPref);
 }
 
 TEST_F(ExternalSyncTest, TransportMessagesGoOutUnlessSwitchedOffOrFollowingClock) {

@@ -12,7 +12,8 @@
 #include "engine/sequencer_idle_poll.h"
 #include "platform/tick_clock.h"
 #include "host/mem/global_heap.h"
-#include "forms/mouse_input.h"
+#include "platform/input_state.h"
+#include "platform/interface_hooks.h"
 #include "song/notice_codes.h"
 #include "tests/engine/idle_poll_test_support.h"
 #include "tests/engine/playback_fixture.h"
@@ -37,10 +38,12 @@ struct HeldPress {
     static std::vector<std::string> seen;
     return seen;
   }
-  static void Poll(InputState& state) {
+  // The press loop's poll of the buttons still down.
+  static int Buttons() {
     Seen().push_back(ActivityFieldMessage());
-    state.buttons = PollsLeft() > 0 ? kButtonLeft : 0;
+    Input().buttons = PollsLeft() > 0 ? kButtonLeft : 0;
     if (PollsLeft() > 0) --PollsLeft();
+    return Input().buttons;
   }
 };
 
@@ -62,7 +65,7 @@ class FullPanicTest : public testing::PlaybackFixture {
   }
   void TearDown() override {
     SetEngineCommandObserver(nullptr);
-    SetMousePollRoutine(nullptr);
+    InterfaceHooksTable().mouseButtons = savedMouseButtons_;
     testing::ResetIdlePollWorld();
     PlaybackFixture::TearDown();
   }
@@ -83,6 +86,8 @@ class FullPanicTest : public testing::PlaybackFixture {
     ASSERT_EQ(PostEngineCommandPtr(9, cell), 0);
     ASSERT_EQ(WaitEngineIdle(), 0);
   }
+
+  int (*savedMouseButtons_)() = InterfaceHooksTable().mouseButtons;
 };
 
 TEST_F(FullPanicTest, EveryNoteOfEveryChannelIsReleasedOnEveryPortTwoNotesAStep) {
@@ -142,7 +147,7 @@ TEST_F(FullPanicTest, APressOnTheActivityFieldResetsADoubleClickPanics) {
       {3, "Full Panic...", {}, true},
   };
   SetEngineCommandObserver(&NoteCommand);
-  SetMousePollRoutine(&HeldPress::Poll);
+  InterfaceHooksTable().mouseButtons = &HeldPress::Buttons;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clickCount);
     ResetFullPanic();
@@ -170,7 +175,7 @@ TEST_F(FullPanicTest, APressOnTheActivityFieldResetsADoubleClickPanics) {
 
 TEST_F(FullPanicTest, TheSentEventIsShownAndPostsOnlyWhenTheReceivedOneDidNot) {
   SendCell(0x9600B2, 7 << 8 | 90);
-  std::vector<testing::Rec> posted = PollOnce();
+  std::vector<testing::PolledNotice> posted = PollOnce();
   EXPECT_EQ(CountCode(posted, CN_MIDI_ACTIVITY), 1);
   EXPECT_EQ(ShownSentEvent(), (ActivityCell{0x9600B2, 7 << 8 | 90}));
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/engine_commands.h"
@@ -21,19 +22,38 @@
 #include "engine/sequencer_input.h"
 #include "engine/transport_operations.h"
 #include "song/change_queue.h"
-#include "forms/field_clicks.h"
 #include "host/mem/global_heap.h"
 #include "host/mm/midi_faults.h"
-#include "forms/mouse_input.h"
+#include "platform/input_state.h"
 #include "platform/preferences.h"
 #include "song/change_notices.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "tests/forms/notice_test_support.h"
 
 namespace orvandel::testing {
+
+// A notice record copied out of the fill buffer.
+struct PolledNotice {
+  NoticeCode code = 0;
+  uint16_t size = 0;
+  int16_t smallValue = 0;
+  uint32_t window = 0;
+  uint32_t song = 0;
+  int32_t value = 0;
+  uint32_t first = 0;
+  uint32_t second = 0;
+};
+
+inline std::vector<PolledNotice> PolledNotices(uint8_t* buffer) {
+  std::vector<PolledNotice> out;
+  ForEachNotice(buffer, [&](NoticeRef n) {
+    out.push_back(PolledNotice{n.code(), n.size(), n.smallValue(), n.window(), n.song(), n.value(), n.first(),
+                               n.second()});
+  });
+  return out;
+}
 
 // Everything the poll reads from outside the song back to rest.
 inline void ResetIdlePollWorld() {
@@ -60,20 +80,20 @@ inline void ResetIdlePollWorld() {
 }
 
 // One poll with an empty fill buffer; answers the notices it posted.
-inline std::vector<Rec> PollOnce() {
+inline std::vector<PolledNotice> PollOnce() {
   SetFillIndex(0);
   SequencerIdlePoll();
-  return Records(FillBuffer());
+  return PolledNotices(FillBuffer());
 }
 
-inline int CountCode(const std::vector<Rec>& records, NoticeCode code) {
+inline int CountCode(const std::vector<PolledNotice>& records, NoticeCode code) {
   int n = 0;
-  for (const Rec& r : records) n += r.code == code;
+  for (const PolledNotice& r : records) n += r.code == code;
   return n;
 }
 
-inline const Rec* FindCode(const std::vector<Rec>& records, NoticeCode code) {
-  for (const Rec& r : records) {
+inline const PolledNotice* FindCode(const std::vector<PolledNotice>& records, NoticeCode code) {
+  for (const PolledNotice& r : records) {
     if (r.code == code) return &r;
   }
   return nullptr;

@@ -6,57 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/transport_operations.h"
-#include "engine/windows/transport_fields.h"
 #include "song/signature_sequence.h"
 #include "song/song_block.h"
-#include "tests/engine/playback_fixture.h"
+#include "tests/engine/metronome_fixture.h"
 
-namespace orvandel {
+namespace orvandel::metronome_testing {
 namespace {
-
-using testing::DueMicros;
-using testing::PortMessage;
-using Bytes = std::vector<uint8_t>;
-
-constexpr int kClickPort = 2;
-constexpr int32_t kTicksPerPosition = 256;
-
-class MetronomeTest : public testing::PlaybackFixture {
- protected:
-  void SetUp() override {
-    PlaybackFixture::SetUp();
-    SetNextClockPosition(kClockBar1);
-    SongHeaderRef(song).SetClickSwitches(0);
-  }
-
-  // The song's MIDI click object (number 12) on a port.
-  Ptr32 MakeClick(int port) {
-    Ptr32 slot = AllocEnvironmentObject(9, -1, -1, 0);
-    EXPECT_NE(slot, 0u);
-    Ptr32 object = host::Load32(slot);
-    EXPECT_EQ(object, GetSongItem(song, kEnvObjectList, 12));
-    InstrumentPartRef(object).SetPort(static_cast<uint8_t>(port));
-    SyncPlayTables();
-    return object;
-  }
-
-  // The messages of a port whose first byte is in [low, high].
-  std::vector<PortMessage> Only(int port, uint8_t low, uint8_t high) {
-    std::vector<PortMessage> out;
-    for (const PortMessage& m : Log(port)) {
-      if (!m.bytes.empty() && m.bytes[0] >= low && m.bytes[0] <= high) out.push_back(m);
-    }
-    return out;
-  }
-  // Note-ons with a velocity: the clicks.
-  std::vector<PortMessage> Clicks(int port) {
-    std::vector<PortMessage> out;
-    for (const PortMessage& m : Only(port, 0x90, 0x9F)) {
-      if (m.bytes.size() == 3 && m.bytes[2] > 0) out.push_back(m);
-    }
-    return out;
-  }
-};
 
 TEST_F(MetronomeTest, StartAtBarOneThenAClockEveryTenThousandUnitsOneTickEarly) {
   SongHeaderRef(song).SetTransportFlags(0);
@@ -212,37 +167,5 @@ TEST_F(MetronomeTest, ASignatureChangeMovesTheBarsOntoTheNewLength) {
   EXPECT_EQ(bars, (std::vector<int>{0, 4, 7, 10})) << "bar 8 in 4/4, then bars of three quarters";
 }
 
-// The new-song switches 0x10 click while recording; the click command of
-// the recording mode sets bit 1, which turns the transport's recording click
-// button off and silences the clicks of the next pass; a second use brings
-// both back.
-TEST_F(MetronomeTest, TheRecordingClickSwitchAndTheClicksWhileRecordingGoTogether) {
-  Ptr32 click = MakeClick(kClickPort);
-  ClickPartRef(click).Click(1).SetKey(37);
-  SongHeaderRef(song).SetClickSwitches(0x10);
-  SongBlockRef(song).Display().SetClickSwitches(0x10);
-  struct Case {
-    uint8_t switches;
-    bool buttonOn;
-    size_t clicks;  // in two bars of 4/4
-  };
-  const Case cases[] = {{0x10, true, 8}, {0x12, false, 0}, {0x10, true, 8}};
-  bool first = true;
-  for (const Case& c : cases) {
-    SongHeaderRef(song).SetRecording(1);
-    if (!first) ToggleClickForMode();
-    first = false;
-    SCOPED_TRACE(int{c.switches});
-    EXPECT_EQ(SongHeaderRef(song).ClickSwitches(), c.switches);
-    EXPECT_EQ(TransportFieldOn(song, TransportField::kClickRecord), c.buttonOn);
-    Play(kBar1);
-    Run(DueMicros(8 * 960) - 1000);
-    const size_t clicks = Clicks(kClickPort).size();
-    Finish();
-    SongHeaderRef(song).SetRecording(0);
-    EXPECT_EQ(clicks, c.clicks);
-  }
-}
-
 }  // namespace
-}  // namespace orvandel
+}  // namespace orvandel::metronome_testing

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/engine_tick.h"
+#include "engine/engine_window_hooks.h"
 #include "engine/input_ring.h"
 #include "engine/midi_input_parser.h"
 #include "engine/midi_timer.h"
@@ -22,7 +23,6 @@
 #include "host/mem/global_heap.h"
 #include "host/user/shell_records.h"
 #include "platform/alerts.h"
-#include "platform/splash.h"
 #include "host/kernel/clock.h"
 #include "host/kernel/profile.h"
 #include "host/mm/mm_timer.h"
@@ -136,11 +136,15 @@ struct AlertSeen {
   std::string status;  // the start-up status line while it was shown
 };
 std::vector<AlertSeen> alertsSeen;
+// The start-up status line, as the engine sets and clears it.
+std::string startupStatus;
+void SetStartupStatus(const char* text) { startupStatus = text ? text : ""; }
+void ClearStartupStatus() { startupStatus.clear(); }
 std::vector<int> alertAnswers;  // answered in order; the default when used up
 
 int AnswerAlert(int defaultButton, const std::string& text) {
   AlertContent content = ReadAlertText(text);
-  alertsSeen.push_back(AlertSeen{content.lines, content.buttons, defaultButton, SplashStatus()});
+  alertsSeen.push_back(AlertSeen{content.lines, content.buttons, defaultButton, startupStatus});
   if (alertAnswers.empty()) return defaultButton;
   int answer = alertAnswers.front();
   alertAnswers.erase(alertAnswers.begin());
@@ -165,6 +169,10 @@ class OpenPortsTest : public host::mm_testing::MmTest {
   void SetUp() override {
     MmTest::SetUp();
     previousObserver_ = SetAlertObserver(AnswerAlert);
+    savedHooks_ = EngineWindowHooksTable();
+    EngineWindowHooksTable().setStartupStatus = SetStartupStatus;
+    EngineWindowHooksTable().clearStartupStatus = ClearStartupStatus;
+    startupStatus.clear();
     alertsSeen.clear();
     alertAnswers.clear();
     bytesIn.clear();
@@ -184,6 +192,7 @@ class OpenPortsTest : public host::mm_testing::MmTest {
     ResetInputRing();
     SetMidiInByteObserver(nullptr);
     SetAlertObserver(previousObserver_);
+    EngineWindowHooksTable() = savedHooks_;
     host::InstallMidiBackend(nullptr);
     MmTest::TearDown();
   }
@@ -228,6 +237,7 @@ class OpenPortsTest : public host::mm_testing::MmTest {
     return queued;
   }
   AlertObserver previousObserver_ = nullptr;
+  EngineWindowHooks savedHooks_;
 };
 
 TEST_F(OpenPortsTest, EnabledDevicesAreNumberedWithoutGapsAndMissingKeysWrittenAsOne) {
@@ -247,7 +257,7 @@ TEST_F(OpenPortsTest, EnabledDevicesAreNumberedWithoutGapsAndMissingKeysWrittenA
   EXPECT_EQ(Key("MidiOut_Port_1__A_B"), "0");
   EXPECT_TRUE(MidiTimerRunning());
   EXPECT_EQ(SysExHeaderPoolSize(), kSysExHeaderCount);
-  EXPECT_EQ(SplashStatus(), "") << "the status line is cleared";
+  EXPECT_EQ(startupStatus, "") << "the status line is cleared";
   EXPECT_TRUE(alertsSeen.empty());
   // A second open changes nothing.
   host::HMIDIOUT first = MidiOutputHandle(1);

@@ -50,7 +50,7 @@ TEST_F(PendingSequenceUpdateTest, TheSequenceIsSortedAndItsCursorFollowsItsEvent
   EXPECT_EQ(PendingUpdateCursor(), Events(n)) << "the cursor's event moved to the front";
   EXPECT_EQ(PendingSequenceUpdate(), 0);
   EXPECT_FALSE(SequenceResortRunning());
-  EXPECT_EQ(testing::CountCode(testing::Records(FillBuffer()), CN_TEMPO_LIST), 0) << "no tempo events";
+  EXPECT_EQ(testing::CountCode(testing::PolledNotices(FillBuffer()), CN_TEMPO_LIST), 0) << "no tempo events";
 }
 
 TEST_F(PendingSequenceUpdateTest, MovedTempoEventsAreAnnouncedWhenAsked) {
@@ -67,7 +67,7 @@ TEST_F(PendingSequenceUpdateTest, MovedTempoEventsAreAnnouncedWhenAsked) {
     SetPendingSequenceUpdate(n, kPendingInSequenceList, 0);
     SetFillIndex(0);
     FlushPendingSequenceUpdate(c.announce);
-    std::vector<testing::Rec> posted = testing::Records(FillBuffer());
+    std::vector<testing::PolledNotice> posted = testing::PolledNotices(FillBuffer());
     ASSERT_EQ(testing::CountCode(posted, CN_TEMPO_LIST), c.notices);
     if (c.notices) {
       EXPECT_EQ(testing::FindCode(posted, CN_TEMPO_LIST)->value, n);

@@ -15,7 +15,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include "engine/input_ring.h"
 #include "engine/midi_input_parser.h"
 #include "engine/midi_ports.h"
@@ -27,7 +33,6 @@
 #include "engine/transport_operations.h"
 #include "song/change_queue.h"
 #include "host/mm/virtual_midi.h"
-#include "platform/key_commands.h"
 #include "platform/preferences.h"
 #include "song/edit_lock.h"
 #include "engine/engine_start.h"
@@ -39,204 +44,10 @@
 #include "song/song_files.h"
 #include "song/track_objects.h"
 #include "tests/engine/playback_fixture.h"
+#include "tests/engine/recording_fixture.h"
 
-namespace orvandel {
+namespace orvandel::recording_testing {
 namespace {
-
-using testing::AlertLog;
-using Bytes = std::vector<uint8_t>;
-
-// One recorded note of a take: key, velocity, position in the take and
-// length, in ticks.
-struct TakeNote {
-  int key = 0;
-  int velocity = 0;
-  int64_t position = 0;
-  int64_t length = 0;
-};
-
-// A Launch of the record folder.
-struct PlacedTake {
-  int32_t track = 0;
-  int32_t sequence = 0;
-  bool selected = false;
-  int32_t songPosition = 0;  // where its sequence's bar 1 plays
-};
-
-constexpr int32_t kTicks = 256;
-constexpr int kTrackOneObject = 64;
-constexpr int kTrackTwoObject = 68;
-// Ticks per millisecond at the default 120 BPM (960 ticks a half second).
-constexpr double kTicksPerMs = 960.0 / 500.0;
-
-class RecordingTest : public testing::PlaybackFixture {
- protected:
-  void SetUp() override {
-    PlaybackFixture::SetUp();
-    StopMidiTimer();
-    CloseMidiPorts();
-    host::ConfigureVirtualMidi({inputs_, {"Out A", "Out B"}});
-    ResetInputRing();
-    ResetInputParsers();
-    ResetSequencerInput();
-    ResetRecordArea();
-    ResetRecordingForTesting();
-    ResetTransportForTesting();
-    savedInstrument_ = CurrentInstrumentNumber();
-    savedSettings_ = RecordSettings();
-    ASSERT_EQ(InitSequencerEngine(), 0);
-    SetPlayingSong(song);
-    SetActiveSong(song);
-    SongHeaderRef h(song);
-    h.SetPreRoll(0);
-    h.SetField302(0);
-    h.SetClickSwitches(0);
-    Instrument(kTrackOneObject, 0, 1);
-    Instrument(kTrackTwoObject, 1, 2);
-    SetTrackInstrument(root, 1, kTrackOneObject);
-    SetTrackInstrument(root, 2, kTrackTwoObject);
-    h.SetRecordFolder(static_cast<int16_t>(root));
-    h.SetRecordTrack(1);
-    SelectThruFromRecordTrack();
-    Run(10'000);
-  }
-  void TearDown() override {
-    SongHeaderRef(song).SetPlaying(0);
-    SongHeaderRef(song).SetRecording(0);
-    ShutdownSequencerEngine();
-    ClearMasterpointerPool();
-    ResetInputRing();
-    ResetInputParsers();
-    ResetSequencerInput();
-    ResetRecordArea();
-    ResetRecordingForTesting();
-    // The thru selection made the record track's instrument the current
-    // one: later tests expect none.
-    SetCurrentInstrumentNumber(savedInstrument_);
-    // The thru parameters a test chose would play the next test's thru
-    // notes transposed.
-    RecordSettings() = savedSettings_;
-    PlaybackFixture::TearDown();
-  }
-  int savedInstrument_ = -1;
-  std::array<uint8_t, kRecordSettingsBytes> savedSettings_{};
-  // The input ports the engine opens.
-  std::vector<std::string> inputs_ = {"Keys"};
-
-  // Bytes arriving at the input port `ms` milliseconds from now.
-  void InjectAt(int64_t ms, const Bytes& bytes, host::UINT port = 0) {
-    ASSERT_TRUE(host::InjectVirtualMidiInput(port, host::ClockMicros() + ms * 1000, bytes));
-  }
-  void RunMs(int64_t ms) { Run(ms * 1000); }
-
-  // Starts a pass from the stopped transport and notes the song position it
-  // starts from.
-  void RecordFromStop() {
-    RecordCommand(0);
-    ASSERT_EQ(SongHeaderRef(song).Recording(), 1);
-    ASSERT_EQ(SongHeaderRef(song).Playing(), 1);
-  }
-  void StopAndTake() {
-    SetTransportClickCount(1);
-    StopButton();
-    RunMs(20);
-  }
-
-  std::vector<PlacedTake> Takes() {
-    std::vector<PlacedTake> out;
-    Ptr32 first = ItemEventList(kSequenceList, root);
-    CellSpan span = ListSpan(first);
-    int32_t offset = SongHeaderRef(song).StartOffset();
-    for (Ptr32 c = SkipContinuations(span, first); !IsListEnd(span, c); c = NextEvent(span, c)) {
-      LaunchRef l = LaunchRef::IfLaunch(c);
-      if (!l) continue;
-      out.push_back({l.Track(), l.Sequence(), IsCellSelected(c), PositionOfWord(CellWord(c)) + kBar1 - offset});
-    }
-    return out;
-  }
-
-  std::vector<TakeNote> NotesOf(int32_t sequence) {
-    std::vector<TakeNote> out;
-    Ptr32 first = ItemEventList(kSequenceList, sequence);
-    CellSpan span = ListSpan(first);
-    for (Ptr32 c = SkipContinuations(span, first); !IsListEnd(span, c); c = NextEvent(span, c)) {
-      if ((CellStatus(c) & 0xF0) != 0x90) continue;
-      TakeNote n;
-      n.key = Data1OfWord(CellData(c));
-      n.velocity = Data2OfWord(CellData(c));
-      n.position = (PositionOfWord(CellWord(c)) - kBar1) / kTicks;
-      uint32_t next = CellWord(c + kEventCellSize);
-      n.length = IsContinuationWord(next) ? NoteLengthOfCell(next) / kTicks : -1;
-      out.push_back(n);
-    }
-    return out;
-  }
-
-  static int64_t TicksOf(int64_t ms) { return static_cast<int64_t>(ms * kTicksPerMs); }
-
-  // The events of a take in list order, each as its status and, for a
-  // SysEx, its bytes unpacked (F0 and F7 left out) and whether its last
-  // cell carries the end mark.
-  struct TakeEvent {
-    uint8_t status = 0;
-    int64_t position = 0;  // ticks in the take
-    Bytes sysEx;
-    bool ended = false;
-  };
-  std::vector<TakeEvent> EventsOf(int32_t sequence) {
-    std::vector<TakeEvent> out;
-    Ptr32 first = ItemEventList(kSequenceList, sequence);
-    CellSpan span = ListSpan(first);
-    for (Ptr32 c = SkipContinuations(span, first); !IsListEnd(span, c); c = NextEvent(span, c)) {
-      TakeEvent e;
-      e.status = CellStatus(c);
-      e.position = (PositionOfWord(CellWord(c)) - kBar1) / kTicks;
-      if (e.status == 0xF0) {
-        e.sysEx = {static_cast<uint8_t>(Data1OfWord(CellData(c))), static_cast<uint8_t>(CellData(c) & 0x7F)};
-        for (Ptr32 k = c + kEventCellSize; k < NextEvent(span, c); k += kEventCellSize) {
-          const uint8_t* b = host::HostPtr(k);
-          int n = (b[5] & 0x80) ? (b[5] & 7) : 6;
-          for (int i = 0; i < n && i < 6; ++i) e.sysEx.push_back(static_cast<uint8_t>(b[i] & 0x7F));
-          e.ended = (b[4] & 0x80) != 0;
-        }
-      }
-      out.push_back(e);
-    }
-    return out;
-  }
-  // A SysEx message: F0, `length` data bytes counting up from `seed`, F7.
-  static Bytes SysEx(size_t length, int seed) {
-    Bytes b{0xF0};
-    for (size_t i = 0; i < length; ++i) b.push_back(static_cast<uint8_t>((seed + i) & 0x7F));
-    b.push_back(0xF7);
-    return b;
-  }
-  static Bytes DataOf(const Bytes& message) { return Bytes(message.begin() + 1, message.end() - 1); }
-
-  // The engine again with two input ports whose buffers hold 128 bytes: a
-  // SysEx reaches the engine a buffer at a time while it arrives.
-  void UseTwoInputPortsWithSmallBuffers() {
-    ShutdownSequencerEngine();
-    inputs_ = {"Keys", "Pads"};
-    host::ConfigureVirtualMidi({inputs_, {"Out A", "Out B"}});
-    ASSERT_EQ(InitSequencerEngine(), 0);
-    StopMidiInput();
-    ASSERT_TRUE(StartMidiInput(16, 128));
-    SetPlayingSong(song);
-    SetActiveSong(song);
-    SelectThruFromRecordTrack();
-    RunMs(10);
-  }
-  // A message arriving in pieces of `piece` bytes, one every 10 ms from `ms`.
-  void InjectInPieces(int64_t ms, const Bytes& message, size_t piece, host::UINT port) {
-    for (size_t at = 0; at < message.size(); at += piece) {
-      InjectAt(ms + static_cast<int64_t>(at / piece) * 10,
-               Bytes(message.begin() + static_cast<std::ptrdiff_t>(at),
-                     message.begin() + static_cast<std::ptrdiff_t>(std::min(at + piece, message.size()))),
-               port);
-    }
-  }
-};
 
 TEST_F(RecordingTest, APassBecomesATakeWithNoteLengthsOnTheRecordTrack) {
   RecordFromStop();
@@ -524,32 +335,6 @@ TEST_F(RecordingTest, RecordWhileRecordingReturnsToTheStartAndKeepsTheInterrupte
   EXPECT_NEAR(std::abs(notes[1].position - notes[0].position), TicksOf(100), 16) << "both from the record start";
 }
 
-TEST_F(RecordingTest, RecordRepeatDeletesTheSelectedTakeAndRecordsFromItsStart) {
-  RecordFromStop();
-  InjectAt(600, {0x90, 60, 100});
-  InjectAt(800, {0x80, 60, 0});
-  RunMs(1000);
-  StopAndTake();
-  std::vector<PlacedTake> first = Takes();
-  ASSERT_EQ(first.size(), 1u);
-  ASSERT_TRUE(first[0].selected);
-  RecordCommand(1);
-  EXPECT_EQ(SongHeaderRef(song).Recording(), 1);
-  EXPECT_EQ(SongHeaderRef(song).Playing(), 1);
-  EXPECT_TRUE(Takes().empty()) << "the selected take is gone";
-  EXPECT_EQ(GetSeqPtr(first[0].sequence), NullObjectOf(song)) << "with its sequence";
-  EXPECT_EQ(SongHeaderRef(song).Position(), first[0].songPosition & ~0xFF) << "from the deleted take's start";
-  EXPECT_EQ(RecordStartPosition(), first[0].songPosition);
-  InjectAt(100, {0x90, 64, 90});
-  InjectAt(300, {0x80, 64, 0});
-  RunMs(500);
-  StopAndTake();
-  std::vector<PlacedTake> again = Takes();
-  ASSERT_EQ(again.size(), 1u);
-  ASSERT_EQ(NotesOf(again[0].sequence).size(), 1u);
-  EXPECT_EQ(NotesOf(again[0].sequence)[0].key, 64);
-}
-
 TEST_F(RecordingTest, ARecordTrackChangeWhileRecordingPlacesThePartSoFarAndRecordsOn) {
   RecordFromStop();
   InjectAt(100, {0x90, 60, 100});
@@ -621,50 +406,6 @@ TEST_F(RecordingTest, TakingWithoutAFolderOrTrackPlacesNothing) {
   EXPECT_TRUE(Takes().empty());
 }
 
-TEST_F(RecordingTest, TakesAreNamedAfterTheirTrack) {
-  EnvObjectRef(GetSongItem(song, kEnvObjectList, kTrackOneObject)).SetName(' ', "Lead Synth");
-  struct Case {
-    const char* name;
-    int instrumentOnTrack;     // -1: no object
-    bool selectedNamedLaunch;  // a selected Launch on the record track named "Verse"
-    uint16_t program;
-    std::string expected;
-    const char* alert;
-  };
-  // Program 6 of no bank on channel 1: the General MIDI name.
-  const std::string programName(kGeneralMidiNames.Entry(5), kPatchNameLength);
-  const Case cases[] = {
-      {"an instrument without a program: its display name", kTrackOneObject, false, 0x0080, " Lead Synth", nullptr},
-      {"an instrument with a program: its program name", kTrackOneObject, false, 0x0005, programName, nullptr},
-      {"the name of the selected Launch of the same instrument", kTrackOneObject, true, 0x0080, "Verse", nullptr},
-      {"no instrument: the name stays", 2000, false, 0, "Keep", "[1][Undefined Recording Track][EXIT]"},
-  };
-  for (const Case& c : cases) {
-    AlertLog::Texts().clear();
-    DeselectSeq(root, false);
-    // Placing moves memory: the object is looked up afresh.
-    InstrumentPartRef(GetSongItem(song, kEnvObjectList, kTrackOneObject)).SetProgram(c.program);
-    StoreTrackInstrument(1, root, c.instrumentOnTrack);
-    if (c.selectedNamedLaunch) {
-      int32_t verse = NewSeqWith({testing::Note(kBar1, 40, 100), testing::Length(kQuarter)});
-      SequenceRef(GetSeqPtr(verse)).SetName("Verse");
-      Ptr32 launch = CreateSeqOnTrack(root, SongHeaderRef(song).StartOffset(), verse, 1, false);
-      ASSERT_NE(launch, 0u);
-      LaunchRef(launch).SetInstrument(c.instrumentOnTrack);
-      SetCellSelected(launch, true);
-    }
-    TakeRecording(0);  // nothing pending: only the record track's selected Launch is remembered
-    int32_t take = NewSeqWith({testing::Note(kBar1 + kBar, 60, 100), testing::Length(kQuarter)});
-    SequenceRef(GetSeqPtr(take)).SetName("Keep");
-    PlaceTake(take, root, 1, 0, 0);
-    EXPECT_EQ(SequenceRef(GetSeqPtr(take)).Name(), c.expected) << c.name;
-    if (c.alert) {
-      ASSERT_EQ(AlertLog::Texts().size(), 1u) << c.name;
-      EXPECT_EQ(AlertLog::Texts()[0], c.alert);
-    }
-  }
-}
-
 TEST_F(RecordingTest, TrackInstrumentHelpers) {
   Ptr32 click = host::Load32(AllocEnvironmentObject(9, -1, -1, 0));
   ASSERT_NE(click, 0u);
@@ -716,31 +457,6 @@ TEST_F(RecordingTest, ATakeNameFromADeviceNeverPassesItsField) {
   std::memset(field, 0x5A, sizeof field);
   GetTrackObjectName(99, root, field);
   EXPECT_EQ(field[0], 0x5A) << "no track: nothing written";
-}
-
-TEST_F(RecordingTest, AnAliasObjectGivesItsDisplayNameTheNameOfItsTarget) {
-  // An alias-named instrument that sends no program (bit 7 of byte +76)
-  // whose first cable leads to an instrument on channel 10: the track's
-  // name is the target's, with the channel in place of its star, as the
-  // object lists show it.
-  Ptr32 targetSlot = AllocEnvironmentObject(0, -1, 208, 0);
-  ASSERT_NE(targetSlot, 0u);
-  Ptr32 aliasSlot = AllocEnvironmentObject(0, 208, 212, 0);
-  ASSERT_NE(aliasSlot, 0u);
-  Ptr32 target = GetSongItem(song, kEnvObjectList, 208);
-  Ptr32 alias = GetSongItem(song, kEnvObjectList, 212);
-  ASSERT_NE(target, 0u);
-  ASSERT_NE(alias, 0u);
-  EnvObjectRef(target).SetName(' ', "Synth *");
-  InstrumentPartRef(target).SetChannel(9);
-  EnvObjectRef(alias).SetName(' ', "@alias");
-  InstrumentPartRef(alias).SetProgram(static_cast<uint16_t>((InstrumentPartRef(alias).Program() & 0xFF00) | 0x80));
-  StoreTrackInstrument(1, root, 212);
-  char field[40];
-  std::memset(field, 0x5A, sizeof field);
-  GetTrackObjectName(1, root, field);
-  EXPECT_STREQ(field, " Synth 10");
-  for (size_t k = 32; k < sizeof field; ++k) EXPECT_EQ(field[k], 0x5A) << "nothing past the 32 bytes, " << k;
 }
 
 TEST_F(RecordingTest, TheThruObjectFollowsTheRecordTrack) {
@@ -808,69 +524,5 @@ TEST_F(RecordingTest, ThruOffNowEndsHeldThruNotes) {
   EXPECT_EQ(HeldNoteCount(), 0);
 }
 
-// The Record and metronome click keys, run as the key dispatcher runs
-// them: the keys are given to the two commands for the test and put back
-// after it.
-class RecordingKeysTest : public RecordingTest {
- protected:
-  static constexpr int kRecordId = 7;
-  static constexpr int kClickId = 474;
-  static constexpr uint8_t kAllMods = kKeyModCtrl | kKeyModAlt | kKeyModShift;
-  void SetUp() override {
-    RecordingTest::SetUp();
-    savedRecord_ = KeyAssignmentRef(kRecordId).Get();
-    savedClick_ = KeyAssignmentRef(kClickId).Get();
-    KeyAssignmentRef(kRecordId).Put(RecordKey());
-    KeyAssignmentRef(kClickId).Put(ClickKey());
-    ResetKeyCommandsForTesting();
-  }
-  void TearDown() override {
-    KeyAssignmentRef(kRecordId).Put(savedRecord_);
-    KeyAssignmentRef(kClickId).Put(savedClick_);
-    ResetKeyCommandsForTesting();
-    RecordingTest::TearDown();
-  }
-  static KeyAssignment RecordKey() { return KeyAssignment{'r', kAllMods, {}, 0}; }
-  static KeyAssignment ClickKey() { return KeyAssignment{'k', kAllMods, {}, 0}; }
-  int32_t Press(const KeyAssignment& key) {
-    ResetKeyCommandsForTesting();
-    return HandleKeyCommandFor(0, key);
-  }
-  KeyAssignment savedRecord_, savedClick_;
-};
-
-TEST_F(RecordingKeysTest, TheRecordKeyStartsAPassThatBecomesATake) {
-  ASSERT_EQ(SongHeaderRef(song).Recording(), 0);
-  EXPECT_NE(Press(RecordKey()), -2);
-  ASSERT_EQ(SongHeaderRef(song).Recording(), 1);
-  EXPECT_EQ(SongHeaderRef(song).Playing(), 1);
-  InjectAt(100, {0x90, 60, 100});
-  InjectAt(300, {0x80, 60, 0});
-  RunMs(500);
-  StopAndTake();
-  EXPECT_EQ(SongHeaderRef(song).Recording(), 0);
-  ASSERT_EQ(Takes().size(), 1u);
-  EXPECT_EQ(NotesOf(Takes()[0].sequence).size(), 1u);
-}
-
-TEST_F(RecordingKeysTest, TheClickKeyFlipsTheSwitchOfTheCurrentMode) {
-  struct Case {
-    bool recording;
-    uint8_t before;
-    uint8_t after;
-  };
-  const Case cases[] = {
-      {false, 0x10, 0x11}, {false, 0x13, 0x12},  // bit 0: click while playing
-      {true, 0x10, 0x12},  {true, 0x13, 0x11},   // bit 1: no click while recording
-  };
-  for (const Case& c : cases) {
-    SongHeaderRef(song).SetClickSwitches(c.before);
-    if (c.recording) RecordFromStop();
-    EXPECT_NE(Press(ClickKey()), -2);
-    EXPECT_EQ(SongHeaderRef(song).ClickSwitches(), c.after) << c.recording << " " << int{c.before};
-    if (c.recording) StopAndTake();
-  }
-}
-
 }  // namespace
-}  // namespace orvandel
+}  // namespace orvandel::recording_testing

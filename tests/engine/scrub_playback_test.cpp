@@ -13,7 +13,7 @@
 #include "engine/engine_clock.h"
 #include "engine/midi_timer.h"
 #include "engine/transport_operations.h"
-#include "forms/mouse_input.h"
+#include "platform/input_state.h"
 #include "engine/locate.h"
 #include "tests/engine/playback_fixture.h"
 

@@ -14,6 +14,7 @@
 
 #include "engine/engine_alerts.h"
 #include "engine/engine_clock.h"
+#include "engine/engine_window_hooks.h"
 #include "engine/external_sync.h"
 #include "engine/mtc_assembly.h"
 #include "engine/mtc_follow.h"
@@ -38,7 +39,7 @@ namespace {
 using testing::CountCode;
 using testing::FindCode;
 using testing::PollOnce;
-using testing::Rec;
+using testing::PolledNotice;
 
 class SequencerIdlePollTest : public testing::InputFixture {
  protected:
@@ -124,7 +125,7 @@ TEST_F(SequencerIdlePollTest, TheChecksRunOnTheirCallsOfTheCycle) {
     RequestLocatorApply();
     int32_t tempo = 1'000'000 + static_cast<int32_t>(k) * 1000;
     H().SetTempo(tempo);
-    std::vector<Rec> posted = PollOnce();
+    std::vector<PolledNotice> posted = PollOnce();
 
     EXPECT_EQ(PollPhase(), c.phaseAfter);
     EXPECT_EQ(H().SmpteFormat(), c.full ? 0 : 1) << "the full block";
@@ -175,7 +176,7 @@ TEST_F(SequencerIdlePollTest, ADragShowsItsPositionAndSuspendsEverythingElse) {
     RequestLocatorApply();
     SetDragPosition(c.drag);
     for (int call = 0; call < 6; ++call) {
-      std::vector<Rec> posted = PollOnce();
+      std::vector<PolledNotice> posted = PollOnce();
       ASSERT_EQ(posted.size(), 1u);
       EXPECT_EQ(posted[0].code, CN_POSITION);
       EXPECT_EQ(D().Position(), c.shown);
@@ -217,7 +218,7 @@ TEST_F(SequencerIdlePollTest, ASongPastItsEndStopsUnlessItRecords) {
     H().SetSyncMode(1);
     H().SetTransportFlags(c.transportFlags);
     SetPollPhase(4);  // a call that runs only the 4 block
-    std::vector<Rec> posted = PollOnce();
+    std::vector<PolledNotice> posted = PollOnce();
     EXPECT_EQ(H().Playing(), c.playingAfter);
     EXPECT_EQ(H().SyncMode(), 1) << "the stop ran with the sync lock on";
     EXPECT_EQ(H().TransportFlags(), c.transportFlags) << "the lock is put back as it was";
@@ -238,7 +239,7 @@ TEST_F(SequencerIdlePollTest, APositionNoticeCountsTheLocatesSinceTheLast) {
   LocateSongPosition(0x9A0000, 0);
   int32_t position = H().Position();
   SetPollPhase(4);
-  std::vector<Rec> posted = PollOnce();
+  std::vector<PolledNotice> posted = PollOnce();
   ASSERT_EQ(CountCode(posted, CN_POSITION), 1);
   EXPECT_EQ(FindCode(posted, CN_POSITION)->value, 2);
   EXPECT_EQ(D().Position(), position);
@@ -260,7 +261,7 @@ TEST_F(SequencerIdlePollTest, TheTimeCodeTimeIsShownWhileTheSyncModeFollowsIt) {
     H().SetSyncMode(c.syncMode);
     D().SetShownTime(0);
     SetMtcTime(0x12345);
-    std::vector<Rec> posted = PollOnce();
+    std::vector<PolledNotice> posted = PollOnce();
     EXPECT_EQ(D().ShownTime(), c.shown ? 0x12345 : 0);
     EXPECT_EQ(CountCode(posted, CN_POSITION), c.shown ? 1 : 0);
     EXPECT_EQ(CountCode(PollOnce(), CN_POSITION), 0);
@@ -320,7 +321,7 @@ TEST_F(SequencerIdlePollTest, ThePlayStateIsCopiedAndItsBytesMadeConsistent) {
     H().SetPaused(c.paused);
     D().SetPlaying(0xFF);
     SetPollPhase(4);  // the next call counts down to 3: the 3 and 4 blocks
-    std::vector<Rec> posted = PollOnce();
+    std::vector<PolledNotice> posted = PollOnce();
     EXPECT_EQ(CountCode(posted, CN_PLAY_STATE), 1);
     EXPECT_EQ(H().Running(), c.runningAfter);
     EXPECT_EQ(H().Paused(), c.pausedAfter);
@@ -339,7 +340,7 @@ TEST_F(SequencerIdlePollTest, ThePlayStateIsCopiedAndItsBytesMadeConsistent) {
 TEST_F(SequencerIdlePollTest, TheRecordStateAndPendingTakesAreTakenInTheThirdBlock) {
   H().SetRecording(1);
   SetPollPhase(4);
-  std::vector<Rec> posted = PollOnce();
+  std::vector<PolledNotice> posted = PollOnce();
   EXPECT_EQ(CountCode(posted, CN_RECORD_STATE), 1);
   EXPECT_EQ(D().Recording(), 1);
   EXPECT_EQ(CountCode(PollOnce(), CN_RECORD_STATE), 0);
@@ -355,7 +356,7 @@ TEST_F(SequencerIdlePollTest, TheSyncModeIsCopiedUnlessTheSyncButtonIsHeld) {
     D().SetSyncMode(0);
     SetSyncButtonPressed(pressed);
     SetPollPhase(1);  // a full call
-    std::vector<Rec> posted = PollOnce();
+    std::vector<PolledNotice> posted = PollOnce();
     EXPECT_EQ(D().SyncMode(), pressed ? 0 : 8);
     EXPECT_EQ(CountCode(posted, CN_SYNC_MODE), pressed ? 0 : 1);
     EXPECT_EQ(H().ExternalSyncMode(), pressed ? 0 : 8) << "remembered as the external mode";
@@ -505,8 +506,8 @@ TEST_F(SequencerIdlePollTest, APendingSequenceContentWaitsForTheMouseOnlyWhenNeg
     SetPendingSequenceContent(c.sequence);
     Input().buttons = c.buttons;
     SetPollPhase(4);
-    std::vector<Rec> posted = PollOnce();
-    const Rec* r = FindCode(posted, CN_SEQUENCE_CONTENT);
+    std::vector<PolledNotice> posted = PollOnce();
+    const PolledNotice* r = FindCode(posted, CN_SEQUENCE_CONTENT);
     ASSERT_EQ(r != nullptr, c.posted);
     if (r) {
       EXPECT_EQ(r->value, c.sequence);
@@ -537,7 +538,7 @@ TEST_F(SequencerIdlePollTest, EngineRequestsAreTakenOnceInTheThirdBlock) {
 
 TEST_F(SequencerIdlePollTest, TheEngineReportIsPostedAndCleared) {
   H().SetEngineReport(0x1234);
-  std::vector<Rec> posted = PollOnce();
+  std::vector<PolledNotice> posted = PollOnce();
   ASSERT_NE(FindCode(posted, CN_ENGINE_REPORT), nullptr);
   EXPECT_EQ(FindCode(posted, CN_ENGINE_REPORT)->value, 0x1234);
   EXPECT_EQ(H().EngineReport(), 0u);
@@ -550,8 +551,8 @@ TEST_F(SequencerIdlePollTest, TheRecordAreaNoticeNamesTheLastRecordedEventAndThe
   const uint32_t note = 0x980090, sysex = 0x9900F0, more = kContinuationBit | 0x1234;
   SetFirstRecordedShown(true);
   RecordCells({{note, 60 << 8 | 100}, {sysex, 0x4110}, {more, 0x4210}});
-  std::vector<Rec> posted = PollOnce();
-  const Rec* r = FindCode(posted, CN_RECORD_AREA);
+  std::vector<PolledNotice> posted = PollOnce();
+  const PolledNotice* r = FindCode(posted, CN_RECORD_AREA);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->first, note) << "the first recorded event, noted when it arrived";
   EXPECT_EQ(r->second, sysex) << "the last event, its continuation cells passed over";
@@ -564,7 +565,7 @@ TEST_F(SequencerIdlePollTest, TheRecordAreaNoticeNamesTheLastRecordedEventAndThe
 
   const uint32_t later = 0x9A0080;
   RecordCells({{later, 60 << 8 | 64}});
-  std::vector<Rec> polled1 = PollOnce();
+  std::vector<PolledNotice> polled1 = PollOnce();
   r = FindCode(polled1, CN_RECORD_AREA);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->first, sysex) << "the word noted last time";
@@ -574,7 +575,7 @@ TEST_F(SequencerIdlePollTest, TheRecordAreaNoticeNamesTheLastRecordedEventAndThe
   // The area emptied (a new pass): both words 0.
   ClearRecordArea();
   ASSERT_EQ(H().Recvec(), RecordAreaStart());
-  std::vector<Rec> polled2 = PollOnce();
+  std::vector<PolledNotice> polled2 = PollOnce();
   r = FindCode(polled2, CN_RECORD_AREA);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->first, 0u);
@@ -586,8 +587,8 @@ TEST_F(SequencerIdlePollTest, ARecvecOutsideTheSongIsNeverWalked) {
     SCOPED_TRACE(bad);
     uint32_t good = H().Recvec();
     H().SetRecvec(bad);
-    std::vector<Rec> polled3 = PollOnce();
-    const Rec* r = FindCode(polled3, CN_RECORD_AREA);
+    std::vector<PolledNotice> polled3 = PollOnce();
+    const PolledNotice* r = FindCode(polled3, CN_RECORD_AREA);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->second, 0u);
     EXPECT_EQ(D().Recvec(), bad);
@@ -613,7 +614,7 @@ TEST_F(SequencerIdlePollTest, TheActivityDisplayHoldsASoundingNoteAndClearsOther
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
     testing::ReceiveEvent(c.word, c.data);
-    std::vector<Rec> posted = PollOnce();
+    std::vector<PolledNotice> posted = PollOnce();
     EXPECT_EQ(CountCode(posted, CN_MIDI_ACTIVITY), 1);
     EXPECT_EQ(ShownReceivedEvent(), (ActivityCell{c.word, c.data}));
     host::AdvanceVirtualClock(990'000);
@@ -668,7 +669,15 @@ TEST_F(SequencerIdlePollTest, EachEngineAlertIsShownOncePerOccurrence) {
   }
 }
 
+// The pages of the preferences window the engine asked its window for.
+std::vector<int>& PreferencesPagesAsked() {
+  static std::vector<int> pages;
+  return pages;
+}
+
 TEST_F(SequencerIdlePollTest, ASendFailureStopsPlaybackAndOffersThePreferences) {
+  const EngineWindowHooks savedHooks = EngineWindowHooksTable();
+  EngineWindowHooksTable().openPreferencesPage = [](int page) { PreferencesPagesAsked().push_back(page); };
   struct Case {
     bool enabled;
     int answer;
@@ -678,7 +687,7 @@ TEST_F(SequencerIdlePollTest, ASendFailureStopsPlaybackAndOffersThePreferences) 
   for (Case c : {Case{true, 1, true, true}, Case{true, 2, true, false}, Case{false, 1, false, false}}) {
     SCOPED_TRACE(c.enabled * 10 + c.answer);
     ResetIdlePollNeighbours();
-    ClearPreferencesChanged();
+    PreferencesPagesAsked().clear();
     alerts().clear();
     SetSendFailureAlertEnabled(c.enabled);
     H().SetPlaying(1);
@@ -687,14 +696,14 @@ TEST_F(SequencerIdlePollTest, ASendFailureStopsPlaybackAndOffersThePreferences) 
     ShowEngineAlerts();
     EXPECT_EQ(alerts().size(), c.asked ? 1u : 0u);
     EXPECT_EQ(H().Playing(), c.asked ? 0 : 1);
-    // Opening the preferences window marks them changed.
-    EXPECT_EQ(PreferencesChanged(), c.preferencesOpened);
+    // The preferences window is asked for at the page it showed last.
+    EXPECT_EQ(PreferencesPagesAsked(), c.preferencesOpened ? std::vector<int>{-1} : std::vector<int>{});
     EXPECT_FALSE(host::TakeMidiSendFailure()) << "taken either way";
     testing::AlertLog::Answers().clear();
     H().SetPlaying(0);
   }
   SetSendFailureAlertEnabled(true);
-  ClearPreferencesChanged();
+  EngineWindowHooksTable() = savedHooks;
 }
 
 TEST_F(SequencerIdlePollTest, LostEventsTakeThePendingPassFirstAndResetOnlyAnInconsistentArea) {

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "engine/clock_follow.h"
+#include "engine/engine_commands.h"
 #include "engine/engine_clock.h"
 #include "engine/external_sync.h"
 #include "engine/mtc_assembly.h"
 #include "engine/mtc_follow.h"
 #include "engine/play_nodes.h"
+#include "engine/transport_operations.h"
 #include "host/kernel/clock.h"
+#include "platform/input_state.h"
 #include "song/song_header.h"
 #include "tests/engine/input_test_support.h"
 
@@ -83,6 +86,30 @@ class SyncFixture : public InputFixture {
   }
 
   static inline int64_t start_ = 5'000'000;
+};
+
+// The sync mode's own tests: the transport and the input state at rest, and
+// the mode, remembered mode, flags and play state set in one call.
+class ExternalSyncFixture : public SyncFixture {
+ protected:
+  void SetUp() override {
+    SyncFixture::SetUp();
+    ResetTransportForTesting();
+    Input().modifiers = 0;
+    Input().clickCount = 1;
+  }
+  void TearDown() override {
+    Input().modifiers = 0;
+    Input().clickCount = 0;
+    ResetEngineCommands();
+    SyncFixture::TearDown();
+  }
+  void Set(uint8_t mode, uint8_t remembered, uint8_t flags, uint8_t playing) {
+    header().SetSyncMode(mode);
+    header().SetExternalSyncMode(remembered);
+    header().SetTransportFlags(flags);
+    header().SetPlaying(playing);
+  }
 };
 
 }  // namespace orvandel::testing
