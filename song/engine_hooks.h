@@ -5,7 +5,7 @@
 // transport takes a new song's defaults, the play nodes' pointers move
 // with the song's bytes), it calls through this table.  The engine's
 // routines go into it when the program starts (RegisterEngineHooks,
-// app/engine_hook_registration.h); the program's start-up, every test
+// engine/engine_hook_registration.h); the program's start-up, every test
 // executable and every benchmark call it.  Until a routine is registered
 // its slot answers as the program would without an engine: no timer
 // running, nothing to send, stop, wait for or move.

@@ -5,7 +5,7 @@
 // their passes and its windows draw, scroll and lay out as the program's do.
 #include "app/editor_common_hook_registration.h"
 #include "app/editor_window_hook_registration.h"
-#include "app/engine_hook_registration.h"
+#include "engine/engine_hook_registration.h"
 #include "app/engine_window_hook_registration.h"
 #include "app/form_layer_hook_registration.h"
 #include "app/interface_hook_registration.h"

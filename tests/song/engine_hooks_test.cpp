@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-#include "app/engine_hook_registration.h"
+#include "engine/engine_hook_registration.h"
 #include "engine/recording.h"
 #include "song/position_take_over.h"
 #include "song/root_instruments.h"

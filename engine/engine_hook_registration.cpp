@@ -1,8 +1,4 @@
-// The song model's table of engine routines filled with the engine's own,
-// slot for slot as the program's start-up fills it: the engine's tests hold
-// the engine and nothing above it, so they fill this one table themselves
-// and leave every other at its defaults.
-#pragma once
+#include "engine/engine_hook_registration.h"
 
 #include "engine/engine_commands.h"
 #include "engine/external_sync.h"
@@ -16,13 +12,9 @@
 #include "engine/transport_operations.h"
 #include "song/engine_hooks.h"
 
-namespace orvandel::testing {
+namespace orvandel {
 
-// Fifteen slots; a new one is filled here too (and checked against the
-// program's registration in tests/engine/windows).
-static_assert(sizeof(EngineHooks) == 15 * sizeof(void (*)()), "fill the new slot of EngineHooks below");
-
-inline void FillEngineHooksWithTheEngine() {
+void RegisterEngineHooks() {
   EngineHooks& hooks = EngineHooksTable();
   hooks.topSong = TopSong;
   hooks.midiTimerRunning = MidiTimerRunning;
@@ -41,4 +33,4 @@ inline void FillEngineHooksWithTheEngine() {
   hooks.drainRecordInput = [] { PopRecordEvent(kPopAllInput); };
 }
 
-}  // namespace orvandel::testing
+}  // namespace orvandel
