@@ -55,6 +55,20 @@ void ClearWalkForLoneField(EditorWindowPtr window) {
   w.tag2 = 0;
 }
 
+void ForgetWalkInto(const void* begin, size_t bytes) {
+  const auto from = reinterpret_cast<uintptr_t>(begin);
+  auto inside = [&](const void* p) {
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    return p && at >= from && at - from < bytes;
+  };
+  WalkContext& w = Walk();
+  if (inside(w.formRoot)) w.formRoot = nullptr;
+  if (inside(w.currentContainer)) w.currentContainer = nullptr;
+  if (inside(w.currentItem)) w.currentItem = nullptr;
+  if (inside(w.parentItem)) w.parentItem = nullptr;
+  if (inside(w.contextObject)) w.contextObject = nullptr;
+}
+
 void SaveWalkContext(WalkContext* buffer) {
   if (buffer) *buffer = Walk();
 }

@@ -7,6 +7,7 @@
 // allocates.  User-interface thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "forms/form_tree.h"
@@ -90,6 +91,12 @@ void NoActivation(WalkContext* context);
 // window is `window`, and the routines and tags are those a walk starts
 // with.
 void ClearWalkForLoneField(EditorWindowPtr window);
+
+// A form tree's memory from `begin`, `bytes` long, goes away: the context
+// keeps no pointer into it (the form root, the container, the item and the
+// switchable panel being walked, the record shown), so a later walk or redraw
+// of another window does not read the freed tree.
+void ForgetWalkInto(const void* begin, size_t bytes);
 
 // Copies of the whole context; restoring also reapplies the clip and, with a
 // drawing port current, reselects the fore and back colours.

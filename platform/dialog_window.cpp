@@ -179,6 +179,8 @@ void DialogWindowDisposed(WindowRecord* record) {
   record->form = nullptr;
   d.window = nullptr;
   d.form = nullptr;
+  if (d.wrapper) ForgetWalkInto(d.wrapper.get(), sizeof(PlacementItem));
+  if (d.innerWrapper) ForgetWalkInto(d.innerWrapper.get(), sizeof(PlacementItem));
   d.wrapper.reset();
   d.innerWrapper.reset();
 }

@@ -611,6 +611,7 @@ int32_t EditorDispose(int32_t, int32_t, int32_t) {
   if (EditorWindowPtr w = FindEditorWindow(record)) ForgetEditorWindow(w);
   if (record->editorBlock) {
     record->form = nullptr;
+    if (record->editorTree) ForgetWalkInto(record->editorTree.get(), sizeof(EditorFormTree));
     record->editorTree.reset();
     DisposeHandle(record->editorBlock);
     record->editorBlock = 0;

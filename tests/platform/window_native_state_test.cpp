@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+
 #include "forms/editor_frame.h"
 #include "forms/pane_scroll.h"
 #include "forms/scrolling.h"
+#include "forms/walk_context.h"
 #include "host/automation.h"
 #include "host/object_table.h"
 #include "host/user/window_calls.h"
@@ -17,6 +21,7 @@
 #include "forms/mouse_input.h"
 #include "platform/port_switching.h"
 #include "platform/window_manager.h"
+#include "platform/window_records.h"
 #include "platform/window_types.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/platform/window_test_support.h"
@@ -123,6 +128,39 @@ TEST_F(WindowNativeStateWindowsTest, AnEditorWindowsStateIsItsOwningRecords) {
   ASSERT_FALSE(IsLiveWindowRecord(r));
   EXPECT_EQ(OwnerOfEditorWindow(w), nullptr);
   EXPECT_EQ(NativeStateOf(w), nullptr);
+}
+
+// A walk or a redraw of an editor window leaves the walk's context on its
+// form tree (the window object as the container, the switchable panel
+// around it); the tree goes with the window, and the context with it: a
+// later reset of another window's view read the freed container.
+TEST_F(WindowNativeStateWindowsTest, AClosedEditorWindowLeavesTheWalkNoPointerIntoItsForm) {
+  const int32_t seq = NewSeqWith({});
+  WindowRecord* r = OpenWindowOfType(WT_EVENT_LIST, seq);
+  ASSERT_NE(r, nullptr);
+  ASSERT_NE(r->editorTree, nullptr);
+  const auto from = reinterpret_cast<uintptr_t>(r->editorTree.get());
+  const size_t bytes = sizeof(EditorFormTree);
+  auto inside = [&](const void* p) {
+    return p && reinterpret_cast<uintptr_t>(p) >= from && reinterpret_cast<uintptr_t>(p) - from < bytes;
+  };
+  static SpecItem elsewhere;
+  WalkContext& w = Walk();
+  w.formRoot = r->form;
+  w.currentContainer = &r->editorTree->object.item;
+  w.parentItem = &r->editorTree->container.item;
+  w.currentItem = &r->editorTree->object.item;
+  CloseWindow(r);
+  ASSERT_FALSE(IsLiveWindowRecord(r));
+  EXPECT_FALSE(inside(Walk().formRoot));
+  EXPECT_FALSE(inside(Walk().currentContainer));
+  EXPECT_FALSE(inside(Walk().parentItem));
+  EXPECT_FALSE(inside(Walk().currentItem));
+  // What points elsewhere stays.
+  Walk().currentContainer = &elsewhere;
+  ForgetWalkInto(&from, sizeof(from));
+  EXPECT_EQ(Walk().currentContainer, &elsewhere);
+  Walk().currentContainer = nullptr;
 }
 
 TEST_F(WindowNativeStateWindowsTest, AMarkReadsAsNoWindowOnceTheWindowsRecordWent) {
