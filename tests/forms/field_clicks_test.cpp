@@ -8,18 +8,26 @@
 
 #include "forms/byte_value_field.h"
 #include "forms/field_click_handling.h"
+#include "forms/form_click_state.h"
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"
 #include "forms/value_lists.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
-#include "platform/form_engine_services.h"
 #include "forms/mouse_input.h"
 #include "platform/popup_choice.h"
 #include "tests/forms/form_test_support.h"
 
 namespace orvandel {
 namespace {
+
+// The held field context, the panel state and the click routines back to
+// the start.
+void ResetFieldClickServices() {
+  ResetFormClickStateForTesting();
+  SetFieldClickRoutine(nullptr);
+  SetFieldUnderMouseRoutine(nullptr);
+}
 
 int32_t g_clickFieldAnswer137 = 1;
 int32_t OffersAndDrags(int message, int32_t, int32_t, SpecItem*, DataPtr) {
@@ -236,7 +244,7 @@ void RecordSubFieldClick(SpecItem* field) {
 }
 
 TEST_F(FieldClicksTest, ASubBoxOfTheFieldIsClickedAsAFieldOfItsOwn) {
-  ResetFormEngineServicesForTesting();
+  ResetFieldClickServices();
   SetFieldClickRoutine(&RecordSubFieldClick);
   Port().charWidth = 8;
   ValueItem outer{.head = {.item = {kKindNumber}, .maximum = 9}};
@@ -288,7 +296,7 @@ TEST_F(FieldClicksTest, ASubBoxOfTheFieldIsClickedAsAFieldOfItsOwn) {
   g_subFieldClick = SubFieldClick{};
   EXPECT_TRUE(ClickField(20, 2, 20, 10, inner.spec(), &innerData));
   EXPECT_EQ(g_subFieldClick.change, &NoFieldChange) << "no change routine given: the field's own";
-  ResetFormEngineServicesForTesting();
+  ResetFieldClickServices();
 }
 
 }  // namespace

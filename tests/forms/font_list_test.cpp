@@ -14,7 +14,7 @@
 
 #include "host/gdi/font.h"
 #include "host/gdi/gdi_types.h"
-#include "platform/menu_items.h"
+#include "platform/menu_item_states.h"
 #include "tests/forms/font_list_support.h"
 
 namespace orvandel::testing {

@@ -31,7 +31,7 @@ namespace orvandel {
 namespace {
 
 // The data the test forms edit.
-struct FormData {
+struct DialogFormData {
   uint8_t loud = 1;    // 0: a switch
   uint8_t mode = 0;    // 1: a popup string list choosing the case below
   uint8_t radio = 2;   // 2: a radio list
@@ -206,7 +206,7 @@ class FormDialogsTest : public testing::WindowFixture {
   static bool Visible(host::HWND w) {
     return (static_cast<uint32_t>(host::GetWindowLongA(w, host::GWL_STYLE)) & host::WS_VISIBLE) != 0;
   }
-  host::HWND Open(DialogForm& form, FormData& data, uint32_t flags = 0) {
+  host::HWND Open(DialogForm& form, DialogFormData& data, uint32_t flags = 0) {
     EXPECT_EQ(OpenFormDialog(Text("Form"), form.spec(), &data, 20, 20, 260, 170, flags), 1);
     return FindOpenBuilderWindow([](void* owner, void* key) {
       return static_cast<DialogFormRecord*>(owner)->header.child == static_cast<SpecItem*>(key) ||
@@ -214,7 +214,7 @@ class FormDialogsTest : public testing::WindowFixture {
     }, form.spec());
   }
   DialogForm form_;
-  FormData data_;
+  DialogFormData data_;
 };
 
 TEST_F(FormDialogsTest, EveryItemBecomesItsControl) {
@@ -341,7 +341,7 @@ TEST_F(FormDialogsTest, TheFrontFlagBringsTheOpenDialogForward) {
 
 TEST_F(FormDialogsTest, EachDialogKeepsItsOwnForwardingItem) {
   DialogForm other;
-  FormData otherData;
+  DialogFormData otherData;
   host::HWND a = Open(form_, data_, kFormForward | kFormFront);
   host::HWND b = Open(other, otherData, kFormForward | kFormFront);
   ASSERT_NE(a, b);

@@ -18,6 +18,7 @@
 #include "host/kernel/arith.h"
 #include "host/user/message_queue.h"
 #include "platform/alerts.h"
+#include "platform/form_dialogs.h"
 #include "platform/window_types.h"
 #include "score/layout/score_window_data.h"
 #include "score/draw/glyph_drawing.h"
@@ -50,6 +51,10 @@ class TextFontCommandTest : public WidgetTest {
  protected:
   void SetUp() override {
     WidgetTest::SetUp();
+    // No form dialog an earlier test left open (its close posted, never
+    // handled) is activated inside the font dialog's modal loop, where
+    // binding its form would clear the undo name.
+    ResetFormDialogsForTesting();
     // The font dialog runs a modal loop on the queue: nothing an earlier
     // test left there (the quit of a closed frame) ends it before it shows.
     host::ResetMessageQueueForTesting();

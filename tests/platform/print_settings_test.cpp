@@ -13,7 +13,7 @@
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "tests/forms/print_test_support.h"
+#include "tests/platform/print_test_support.h"
 
 namespace orvandel::testing {
 namespace {

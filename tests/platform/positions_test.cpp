@@ -19,6 +19,7 @@
 #include "platform/editor_windows.h"
 #include "song/tempo_map.h"
 #include "platform/cell_text.h"
+#include "platform/preferences.h"
 #include "song/event_cells.h"
 #include "song/launches.h"
 #include "song/sequence_header.h"
@@ -67,6 +68,9 @@ class PositionsTest : public testing::EventSongFixture {
     // The division shown is taken from this test's song, as a song made
     // current takes it: not the one an earlier test left.
     SetDivisionTicks();
+    // Time codes padded with zeros, as a new program shows them: not with
+    // the blanks an earlier test's display options left.
+    Preferences().SetTimecodeBlankFill(false);
     cell_ = host::SpaceAlloc(16, true);
     ASSERT_NE(cell_, 0u);
   }

@@ -10,6 +10,7 @@
 #include "forms/bitmap_skins.h"
 #include "forms/skin_elements.h"
 #include "host/gdi.h"
+#include "platform/brush_table.h"
 #include "platform/preferences.h"
 #include "tests/platform/widget_test_support.h"
 
@@ -20,6 +21,9 @@ class SkinElementsTest : public WidgetTest {
  protected:
   void SetUp() override {
     WidgetTest::SetUp();
+    // The palette is made anew: one an earlier test made at 8 bits per
+    // pixel would map the texture's colours its own way.
+    FreePalette();
     ReleaseAllBitmaps();
     ResetMaskBlits();
     host::SetMaskBltSupported(true);

@@ -20,7 +20,7 @@
 #include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
 #include "score/window/score_printing.h"
-#include "tests/forms/print_test_support.h"
+#include "tests/platform/print_test_support.h"
 
 namespace orvandel::testing {
 namespace {
