@@ -49,7 +49,7 @@ namespace {
 constexpr uint32_t kMore = 0x80000000u;
 
 // Every note head the regions pass hands out: its event and box.
-class HeadRecorder : public ScoreWalkSink {
+class SelectionHeadRecorder : public ScoreWalkSink {
  public:
   void Region(SpecItem* d, int x, int y, int w, int h, DataPtr data) override {
     if (d != &ScoreHitRegions().note.item || !data) return;
@@ -82,7 +82,7 @@ class ScoreSelectionTest : public NotationFixture {
     RefreshScoreWindow(window->address());
     ASSERT_GT(StaffCount(), 0);
     ClipTheWalkWide();
-    HeadRecorder rec;
+    SelectionHeadRecorder rec;
     ScoreDrawPassIn(window->address(), kPassRegions, &rec);
     heads = rec.heads;
     ASSERT_FALSE(heads.empty());
@@ -113,7 +113,7 @@ class ScoreSelectionTest : public NotationFixture {
     ForEachNotice(FillBuffer(), [&](NoticeRef n) { out.push_back({n.code(), n.value(), n.first(), n.second()}); });
     return out;
   }
-  const HeadRecorder::Head& HeadOf(Ptr32 note) {
+  const SelectionHeadRecorder::Head& HeadOf(Ptr32 note) {
     for (const auto& h : heads)
       if (h.note == note) return h;
     ADD_FAILURE() << "no head";
@@ -122,8 +122,8 @@ class ScoreSelectionTest : public NotationFixture {
   // The band one pixel round the heads of two notes, the first on the
   // left.
   host::RECT BandAroundHeads(Ptr32 first, Ptr32 second) {
-    const HeadRecorder::Head& a = HeadOf(first);
-    const HeadRecorder::Head& b = HeadOf(second);
+    const SelectionHeadRecorder::Head& a = HeadOf(first);
+    const SelectionHeadRecorder::Head& b = HeadOf(second);
     return {a.x - 1, std::min(a.y, b.y) - 1, b.x + b.w + 1, std::max(a.y + a.h, b.y + b.h) + 1};
   }
   // A folder (`folder`) of `count` one-staff sequences of two bars
@@ -142,7 +142,7 @@ class ScoreSelectionTest : public NotationFixture {
     ASSERT_NO_FATAL_FAILURE(Ready(folder));
     ASSERT_EQ(StaffCount(), count);
   }
-  std::vector<HeadRecorder::Head> heads;
+  std::vector<SelectionHeadRecorder::Head> heads;
   int32_t folder = -1;
   std::vector<int32_t> parts;
 };
