@@ -25,7 +25,7 @@
 #include "host/user/common_dialogs.h"
 #include "host/user/message_queue.h"
 #include "song/documents.h"
-#include "tests/song/song_file_support.h"
+#include "tests/platform/song_file_support.h"
 
 namespace orvandel::testing {
 

@@ -26,7 +26,7 @@
 #include "song/documents.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "tests/song/document_windows_fixture.h"
+#include "tests/platform/document_windows_fixture.h"
 
 namespace orvandel::testing {
 namespace {

@@ -33,7 +33,7 @@
 #include "song/sequences.h"
 #include "song/song_memory.h"
 #include "tests/platform/editor_window_support.h"
-#include "tests/song/song_file_support.h"
+#include "tests/platform/song_file_support.h"
 
 namespace orvandel::testing {
 namespace {

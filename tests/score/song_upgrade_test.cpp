@@ -20,7 +20,7 @@
 #include "song/sequences.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
-#include "tests/song/song_file_support.h"
+#include "tests/platform/song_file_support.h"
 
 namespace orvandel::testing {
 namespace {

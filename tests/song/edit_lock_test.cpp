@@ -5,8 +5,8 @@
 #include <functional>
 #include <thread>
 
-#include "forms/field_clicks.h"
 #include "host/kernel/clock.h"
+#include "platform/input_state.h"
 #include "song/edit_lock.h"
 #include "song/list_items.h"
 #include "song/sequences.h"

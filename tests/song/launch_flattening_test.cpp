@@ -4,12 +4,10 @@
 
 #include <vector>
 
-#include "platform/editor_windows.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
 #include "song/object_placement.h"
 #include "song/song_header.h"
-#include "tests/platform/editor_window_support.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel {

@@ -26,8 +26,8 @@
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "engine/song_activation.h"
-#include "tests/song/document_windows_fixture.h"
-#include "tests/song/song_file_support.h"
+#include "tests/platform/document_windows_fixture.h"
+#include "tests/platform/song_file_support.h"
 
 namespace orvandel::testing {
 namespace {

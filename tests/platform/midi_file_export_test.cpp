@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/preferences.h"
 #include "song/event_cells.h"
 #include "song/launches.h"
 #include "song/midi_file_import.h"
@@ -36,6 +37,12 @@ using testing::Track;
 
 class MidiExportTest : public testing::SongFixture {
  protected:
+  void SetUp() override {
+    SongFixture::SetUp();
+    // A lone selected Launch exports as a format 0 file unless the
+    // preferences say otherwise: the tests start from the default.
+    Preferences().SetExportNoSingleLaunch(false);
+  }
   void TearDown() override {
     SetCurrentSong(0);
     for (Handle h : built) DisposeHandle(h);

@@ -14,7 +14,7 @@
 #include "song/signature_state.h"
 #include "song/snap_position.h"
 #include "tests/song/midi_test_files.h"
-#include "tests/song/song_file_support.h"
+#include "tests/platform/song_file_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -5,7 +5,10 @@
 #include "engine/transport_operations.h"
 #include "host/automation/script_commands.h"
 #include "engine/engine_start.h"
+#include "engine/input_ring.h"
 #include "engine/locate.h"
+#include "engine/midi_input_parser.h"
+#include "engine/sequencer_input.h"
 #include "engine/song_activation.h"
 #include "engine/transport_script.h"
 #include "tests/song/event_test_support.h"
@@ -25,6 +28,11 @@ class TransportScriptTest : public EventSongFixture {
   void TearDown() override {
     TopSong(0);
     ShutdownSequencerEngine();
+    // The started engine's input state goes with it: bytes it took in are
+    // no later test's.
+    ResetInputRing();
+    ResetInputParsers();
+    ResetSequencerInput();
     EventSongFixture::TearDown();
   }
   std::string Run(const std::vector<std::string>& args) {

@@ -26,7 +26,7 @@
 #include "platform/window_types.h"
 #include "engine/song_activation.h"
 #include "song/song_block.h"
-#include "tests/song/song_file_support.h"
+#include "tests/platform/song_file_support.h"
 
 namespace orvandel::testing {
 namespace {

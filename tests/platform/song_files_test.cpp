@@ -13,7 +13,7 @@
 #include "engine/song_activation.h"
 #include "song/song_memory.h"
 #include "song/song_validation.h"
-#include "tests/song/song_file_support.h"
+#include "tests/platform/song_file_support.h"
 #include "tests/song/song_block_bytes.h"
 
 namespace orvandel::testing {

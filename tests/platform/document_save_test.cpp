@@ -13,7 +13,7 @@
 #include "host/mem/bytes.h"
 #include "platform/song_document_commands.h"
 #include "song/midi_file_export.h"
-#include "tests/song/document_windows_fixture.h"
+#include "tests/platform/document_windows_fixture.h"
 #include "tests/song/song_block_bytes.h"
 
 namespace orvandel::testing {

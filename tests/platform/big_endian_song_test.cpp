@@ -23,7 +23,7 @@
 #include "song/song_layout.h"
 #include "song/song_memory.h"
 #include "song/song_validation.h"
-#include "tests/song/song_file_support.h"
+#include "tests/platform/song_file_support.h"
 #include "tests/song/song_block_bytes.h"
 
 namespace orvandel::testing {

@@ -23,7 +23,7 @@
 #include "platform/window_types.h"
 #include "song/documents.h"
 #include "engine/song_activation.h"
-#include "tests/song/song_file_support.h"
+#include "tests/platform/song_file_support.h"
 
 namespace orvandel::testing {
 

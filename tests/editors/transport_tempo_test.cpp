@@ -15,7 +15,7 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr int32_t kBpm = 10000;
+constexpr int32_t kTransportBpm = 10000;
 
 class TransportTempoTest : public EventSongFixture {
  protected:
@@ -47,20 +47,20 @@ TEST_F(TransportTempoTest, TheTempoEntryMarksTheListAndOffersToOpenIt) {
     int opens;
   };
   const Case cases[] = {
-      {"one event takes the tempo", false, 0, {90 * kBpm}, 0},
-      {"several, Cancel", true, 1, {90 * kBpm, 100 * kBpm}, 0},
-      {"several, Open", false, 2, {90 * kBpm, 100 * kBpm}, 1},
+      {"one event takes the tempo", false, 0, {90 * kTransportBpm}, 0},
+      {"several, Cancel", true, 1, {90 * kTransportBpm, 100 * kTransportBpm}, 0},
+      {"several, Open", false, 2, {90 * kTransportBpm, 100 * kTransportBpm}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.insert) {
-      ASSERT_NE(InsertTempoEvent(0, kPositionBar1 + 0xF0000, 100 * kBpm, false), 0u);
+      ASSERT_NE(InsertTempoEvent(0, kPositionBar1 + 0xF0000, 100 * kTransportBpm, false), 0u);
     }
     if (c.answer) Answer(c.answer);
     ResetOpenEventFloatRequests();
     ClearTempoChangedMark();
     alerts().clear();
-    const int32_t tempo = c.answer ? 110 * kBpm : 90 * kBpm;
+    const int32_t tempo = c.answer ? 110 * kTransportBpm : 90 * kTransportBpm;
     SetTransportTempo(tempo);
     EXPECT_EQ(Tempos(), c.tempos);
     EXPECT_EQ(alerts().size(), c.answer ? 1u : 0u);

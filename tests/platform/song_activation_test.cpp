@@ -19,7 +19,7 @@
 #include "engine/engine_start.h"
 #include "song/list_item.h"
 #include "engine/song_activation.h"
-#include "tests/song/song_file_support.h"
+#include "tests/platform/song_file_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/track_tables.h"
-#include "song_fixture.h"
+#include "tests/song/song_fixture.h"
 
 namespace orvandel::testing {
 namespace {

@@ -28,8 +28,8 @@
 #include "song/change_notices.h"
 #include "song/sequences.h"
 #include "engine/song_activation.h"
-#include "tests/song/document_windows_fixture.h"
-#include "tests/song/song_file_support.h"
+#include "tests/platform/document_windows_fixture.h"
+#include "tests/platform/song_file_support.h"
 #include "tests/song/song_block_bytes.h"
 
 namespace orvandel::testing {

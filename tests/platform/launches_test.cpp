@@ -6,6 +6,7 @@
 #include "song/environment_object.h"
 #include "song/environment_objects.h"
 #include "host/mem/bytes.h"
+#include "platform/modifier_keys.h"
 #include "song/arrangement_compile.h"
 #include "song/event_cells.h"
 #include "song/event_copy.h"
@@ -25,6 +26,11 @@ using testing::Controller;
 
 class LaunchesTest : public testing::EventSongFixture {
  protected:
+  void SetUp() override {
+    EventSongFixture::SetUp();
+    // Clicks select without a modifier key an earlier test left down.
+    ResetModifierKeysForTesting();
+  }
   // Places a sequence on a track of a folder at bar offset `bars` from the
   // song start offset.
   Ptr32 Place(int32_t folder, int32_t sequence, int32_t track, int bars = 0) {

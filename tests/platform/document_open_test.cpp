@@ -8,7 +8,7 @@
 
 #include "platform/song_document_commands.h"
 #include "song/song_load_hooks.h"
-#include "tests/song/document_windows_fixture.h"
+#include "tests/platform/document_windows_fixture.h"
 
 namespace orvandel::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/window_types.h"
 #include "platform/song_document_commands.h"
 #include "song/documents.h"
-#include "tests/song/document_windows_fixture.h"
+#include "tests/platform/document_windows_fixture.h"
 
 namespace orvandel::testing {
 namespace {

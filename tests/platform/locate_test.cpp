@@ -9,6 +9,7 @@
 #include "engine/record_area.h"
 #include "engine/transport_operations.h"
 #include "engine/locate.h"
+#include "platform/preferences.h"
 #include "song/edit_lock.h"
 #include "song/slot_pool.h"
 #include "tests/song/event_test_support.h"
@@ -23,11 +24,18 @@ class LocateTest : public EventSongFixture {
     ResetLocateStateForTesting();
     ResetTransportForTesting();
     SetForcePosition(false);
+    // Windows catch the position on a locate (the default an earlier
+    // test's preferences may have changed).
+    Preferences().SetNoCatchOnLocate(false);
     SongHeaderRef(song).SetPosition(kPositionBar2);
     WriteBusyByte(song, kBusyValid);
   }
   void TearDown() override {
     SetForcePosition(false);
+    // A test that records leaves no take status and no playing song (its
+    // song goes with it) to the next test.
+    SetTakeStatus(0);
+    SetPlayingSong(0);
     EventSongFixture::TearDown();
   }
   SongHeaderRef header() { return SongHeaderRef(song); }
