@@ -71,19 +71,28 @@ class HandleMemoryTest : public ::testing::Test {
 
   // Leaves about `bytes` of the space free, so growth beyond it fails.
   // Earlier tests may have left holes below blocks still in use, and blocks
-  // above the limit do not count against it: the limit comes down until
-  // what is free below it is `bytes` (each step leaves at least that much).
+  // above the limit do not count against it.  The free bytes below a limit
+  // grow with it (by one alignment step at most per step), so the lowest
+  // limit that leaves at least `bytes` free below it, found by halving,
+  // leaves them to within that step however the space is cut up.
   static void LeaveFree(uint32_t bytes) {
     host::SetSpaceLimitForTesting(0);
-    host::SpaceStatus s = host::GetSpaceStatus();
-    uint32_t usable = s.totalBytes - s.freeBytes + bytes;
-    for (int step = 0; step < 100; ++step) {
-      host::SetSpaceLimitForTesting(usable);
-      s = host::GetSpaceStatus();
-      if (s.freeBytes <= bytes + 16) return;
-      usable -= s.freeBytes - bytes;
+    const host::SpaceStatus whole = host::GetSpaceStatus();
+    if (whole.freeBytes < bytes) {
+      ADD_FAILURE() << "the space has only " << whole.freeBytes << " free bytes, not " << bytes;
+      return;
     }
-    ADD_FAILURE() << "the free bytes did not come down to " << bytes;
+    auto freeBelow = [](uint32_t limit) {
+      host::SetSpaceLimitForTesting(limit);
+      return host::GetSpaceStatus().freeBytes;
+    };
+    uint32_t low = 0, high = whole.totalBytes;  // too few free below low; enough below high
+    while (high - low > 1) {
+      const uint32_t mid = low + (high - low) / 2;
+      (freeBelow(mid) >= bytes ? high : low) = mid;
+    }
+    const uint32_t left = freeBelow(high);
+    if (left < bytes || left > bytes + 16) ADD_FAILURE() << "the free bytes did not come down to " << bytes << ": " << left;
   }
 };
 
