@@ -36,9 +36,11 @@ class HandleMemoryTest : public ::testing::Test {
   // A handle of `size` whose heap block is directly followed by the block of
   // another handle (`fence`), so it cannot grow in place until the fence is
   // disposed, and then has the fence's room.  Earlier tests in the same
-  // process may have left holes: tries until the two blocks are adjacent.
+  // process may have left holes: tries until the two blocks are adjacent,
+  // keeping every pair that is not (a left-over hole takes the handle, a
+  // hole of the fence's size the fence, until none is left).
   Handle HandleWithFence(uint32_t size, Handle* fence, uint32_t fenceSize = kFenceSize) {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < kFenceTries; ++i) {
       Handle h = NewHandle(size);
       Handle f = NewHandle(fenceSize);
       if (HandleData(f) - 4 == HandleData(h) - 4 + ((size + 4 + 15) & ~15u)) {
@@ -54,7 +56,7 @@ class HandleMemoryTest : public ::testing::Test {
   }
   // The same for fixed blocks.
   Ptr32 BlockWithFence(uint32_t size, Ptr32* fence) {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < kFenceTries; ++i) {
       Ptr32 b = AllocBlockClear(size);
       Ptr32 f = AllocBlock(kFenceSize);
       if (f == b + ((size + 15) & ~15u)) {
@@ -67,6 +69,9 @@ class HandleMemoryTest : public ::testing::Test {
     return 0;
   }
   static constexpr uint32_t kFenceSize = 8192;
+  // Enough for the holes a whole executable's earlier tests may leave; the
+  // pairs kept are never written, so they take address space, not memory.
+  static constexpr int kFenceTries = 20000;
   std::vector<Handle> strays_;
 
   // Leaves about `bytes` of the space free, so growth beyond it fails.
@@ -181,6 +186,7 @@ TEST_F(HandleMemoryTest, SizesThatDoNotFitTheSpaceAreRefused) {
 TEST_F(HandleMemoryTest, UnlockedResizeMayMoveAndKeepsTheData) {
   Handle fence = 0;
   Handle h = HandleWithFence(32, &fence);
+  ASSERT_NE(h, 0u);
   std::memcpy(HandleBytes(h), "abcdefghijklmnopqrstuvwxyz012345", 32);
   Ptr32 before = HandleData(h);
   SetHandleSize(h, 64 * 1024);
@@ -194,6 +200,7 @@ TEST_F(HandleMemoryTest, UnlockedResizeMayMoveAndKeepsTheData) {
 TEST_F(HandleMemoryTest, LockedResizeThatCannotStayInPlaceFailsAndLeavesTheData) {
   Handle fence = 0;
   Handle h = HandleWithFence(32, &fence);
+  ASSERT_NE(h, 0u);
   std::memcpy(HandleBytes(h), "locked data stays where it was.", 32);
   HLock(h);
   Ptr32 before = HandleData(h);
@@ -223,6 +230,7 @@ TEST_F(HandleMemoryTest, SameSizeResizeReturnsAtOnceWithNoError) {
 TEST_F(HandleMemoryTest, CheckedResizeKeepsTheReserveAndNeverMovesALockedHandle) {
   Handle fence = 0;
   Handle h = HandleWithFence(100, &fence);
+  ASSERT_NE(h, 0u);
   HLock(h);
   Ptr32 before = HandleData(h);
   EXPECT_EQ(SetHandleSizeChecked(h, 200), 0) << "no room in place for 200 + 33000";
@@ -293,6 +301,7 @@ TEST_F(HandleMemoryTest, LockedGrowStaysInPlaceOrFails) {
   // left beyond it.
   Handle fence = 0;
   Handle h = HandleWithFence(64, &fence, kMemoryReserve + 1024);
+  ASSERT_NE(h, 0u);
   HLock(h);
   Ptr32 before = HandleData(h);
   Handle var = h;
@@ -353,6 +362,7 @@ TEST_F(HandleMemoryTest, LockedWrappers) {
 TEST_F(HandleMemoryTest, FixedBlocks) {
   Ptr32 fence = 0;
   Ptr32 a = BlockWithFence(64, &fence);
+  ASSERT_NE(a, 0u);
   ASSERT_NE(a, 0u);
   EXPECT_EQ(host::Load32(a, 60), 0u);
   EXPECT_EQ(ResizeBlock(a, 4096), 0u);
