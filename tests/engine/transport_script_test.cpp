@@ -2,6 +2,7 @@
 // song; bad actions fail when the script is parsed.
 #include <gtest/gtest.h>
 
+#include "engine/record_area.h"
 #include "engine/transport_operations.h"
 #include "host/automation/script_commands.h"
 #include "engine/engine_start.h"
@@ -33,6 +34,9 @@ class TransportScriptTest : public EventSongFixture {
     ResetInputRing();
     ResetInputParsers();
     ResetSequencerInput();
+    // And the record object the start chose, which a later test's new song
+    // would take as its record input (and play its input through).
+    ResetRecordArea();
     EventSongFixture::TearDown();
   }
   std::string Run(const std::vector<std::string>& args) {
