@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/record_area.h"
 #include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
 #include "engine/engine_tick.h"
@@ -63,9 +64,13 @@ class PlaybackFixture : public EventSongFixture {
   static constexpr int32_t kBar = 4 * kQuarter;
 
   void SetUp() override {
-    EventSongFixture::SetUp();
     // The record input goes to no instrument and thru plays to none until
-    // a test picks one: not to the one an earlier test's song had.
+    // a test picks one: not to the one an earlier test's song had, nor to
+    // the record object an earlier engine start chose (a new song takes
+    // its record input from them).
+    SetCurrentInstrumentNumber(-1);
+    ResetRecordArea();
+    EventSongFixture::SetUp();
     SetCurrentInstrumentNumber(-1);
     ResetRecordingForTesting();
     // No sample player change an earlier test's engine saw waits for the
