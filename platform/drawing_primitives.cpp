@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "forms/widget_drawing.h"
 #include "host/gdi.h"
+#include "platform/bevel_frames.h"
 #include "platform/brush_table.h"
 #include "platform/drawing_port.h"
 #include "platform/screen.h"

@@ -11,11 +11,11 @@
 #include "forms/skin_elements.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"
+#include "platform/bevel_frames.h"
 #include "platform/boxed_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_window_record.h"
-#include "platform/widget_rendering.h"
 
 namespace orvandel {
 
