@@ -5,7 +5,6 @@
 #include <map>
 
 #include "forms/bitmap_textures.h"
-#include "platform/bevel_frames.h"
 #include "song/change_queue.h"
 #include "platform/tick_clock.h"
 #include "forms/color_records.h"

@@ -14,7 +14,6 @@
 #include "forms/walk_context.h"
 #include "forms/widget_drawing.h"
 #include "platform/alerts.h"
-#include "platform/bevel_frames.h"
 #include "platform/bitmap_drawing.h"
 #include "platform/boxed_text.h"
 #include "platform/cell_text.h"

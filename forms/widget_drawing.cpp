@@ -12,7 +12,6 @@
 #include "forms/walk_context.h"
 #include "host/gdi/frame_control.h"
 #include "host/kernel/resources.h"
-#include "platform/bevel_frames.h"
 #include "platform/boxed_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"

@@ -11,7 +11,6 @@
 #include "forms/skin_elements.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"
-#include "platform/bevel_frames.h"
 #include "platform/boxed_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"

@@ -11,7 +11,6 @@
 #include "forms/form_walker.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
-#include "platform/bevel_frames.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_window_record.h"

@@ -47,7 +47,11 @@ int ScreenColourBits() { return ScreenState().colourBits; }
 const std::string& ProgramFolderPath() { return ScreenState().folder; }
 const std::string& ProgramFileName() { return ScreenState().fileName; }
 
-void DeleteScreenRegion() {}
+void ReleaseScreenObjects() {
+  if (!ScreenDataRead()) return;
+  DeleteScreenDCs();
+  FreeScreenObjects();
+}
 
 void SetScreenColourBitsForTesting(int bits) { ScreenState().colourBits = bits; }
 

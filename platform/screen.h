@@ -25,8 +25,9 @@ int ScreenColourBits();
 // The program folder (with its trailing separator) and file name.
 const std::string& ProgramFolderPath();
 const std::string& ProgramFileName();
-// The screen-area region and the monitor-union region.
-void DeleteScreenRegion();
+// At shutdown, when the screen data were read: the screen's display and
+// memory contexts and the screen objects freed (platform/screen_objects.h).
+void ReleaseScreenObjects();
 
 // Tests: the screen colour bits as if read from a display of that depth.
 void SetScreenColourBitsForTesting(int bits);

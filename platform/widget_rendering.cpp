@@ -7,7 +7,6 @@
 #include "forms/item_drawing.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"
-#include "platform/bevel_frames.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/knob_drawing.h"

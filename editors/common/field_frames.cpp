@@ -7,7 +7,6 @@
 #include "forms/color_records.h"
 #include "forms/item_drawing.h"
 #include "forms/walk_context.h"
-#include "platform/bevel_frames.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"

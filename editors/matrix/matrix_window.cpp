@@ -19,7 +19,6 @@
 #include "editors/matrix/matrix_notes.h"
 #include "editors/matrix/matrix_updates.h"
 #include "forms/hover_walk.h"
-#include "platform/bevel_frames.h"
 #include "song/environment_object.h"
 #include "forms/color_records.h"
 #include "forms/editor_frame.h"

@@ -5,7 +5,6 @@
 
 #include "engine/windows/track_flag.h"
 #include "engine/engine_commands.h"
-#include "platform/bevel_frames.h"
 #include "song/environment_object.h"
 #include "engine/mixer_messages.h"
 #include "engine/patch_names.h"

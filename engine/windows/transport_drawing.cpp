@@ -11,7 +11,6 @@
 #include "engine/windows/transport_glyphs.h"
 #include "engine/windows/transport_value_items.h"
 #include "engine/windows/transport_window.h"
-#include "platform/bevel_frames.h"
 #include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "host/user/metrics.h"
