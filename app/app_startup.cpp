@@ -17,6 +17,7 @@
 #include "engine/windows/transport_drawing.h"
 #include "engine/windows/transport_menu_commands.h"
 #include "engine/windows/transport_window.h"
+#include "forms/drawing_objects.h"
 #include "forms/screen_port.h"
 #include "forms/text_edit_box.h"
 #include "host/gdi/clip.h"

@@ -8,11 +8,8 @@
 
 #include "host/gdi.h"
 #include "host/resources.h"
-#include "forms/skin_elements.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "platform/frame_bitmaps.h"
-#include "platform/knob_drawing.h"
 #include "platform/preferences.h"
 
 namespace orvandel {
@@ -310,19 +307,15 @@ std::vector<const BitmapDesc*> CachedBitmaps() {
   return std::vector<const BitmapDesc*>(SkinBitmapCache().list.begin(), SkinBitmapCache().list.end());
 }
 
-void ReleaseSkinBitmaps() {
+void ReleaseSkinTableBitmaps() {
   SkinTable& t = SkinState();
   for (BitmapDesc& d : t.textures) ReleaseBitmapDesc(&d);
   for (BitmapDesc& d : t.descs) ReleaseBitmapDesc(&d);
   ReleaseBitmapDesc(&t.bar);
-  ReleaseSkinElementBitmaps();
 }
 
-void ReleaseAllBitmaps() {
+void ReleaseCachedBitmaps() {
   while (!SkinBitmapCache().list.empty()) ReleaseBitmap(SkinBitmapCache().list.front());
-  ReleaseFrameBitmaps();
-  ReleaseKnobBitmaps();
-  ReleaseSkinBitmaps();
 }
 
 int DrawBitmapMasked(BitmapDesc* desc, BitmapDesc* mask, int x, int y, int w, int h, int offsetX, int offsetY) {

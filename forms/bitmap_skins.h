@@ -113,16 +113,17 @@ BitmapDesc* GetBitmapById(int id);
 // Unlinks the descriptor from the cache, deletes its bitmap and frees it
 // when the cache allocated it.
 void ReleaseBitmap(BitmapDesc* desc);
-// Releases every descriptor of the cache list (the nine-part frames, the
-// round knobs, the skins and textures among them); each is loaded again at
-// its next use.
-void ReleaseAllBitmaps();
+// Releases every descriptor of the cache list; each is loaded again at its
+// next use.  ReleaseAllBitmaps (forms/drawing_objects.h) releases the
+// nine-part frames', the round knobs' and the skins' descriptors too.
+void ReleaseCachedBitmaps();
 // The descriptors in the cache list, most recently loaded first.
 std::vector<const BitmapDesc*> CachedBitmaps();
 // Deletes a descriptor's bitmap and forgets its size (it leaves the cache).
 void ReleaseBitmapDesc(BitmapDesc* desc);
-// The textures', the table's and the fader's bitmaps released.
-void ReleaseSkinBitmaps();
+// The textures', the table's and the bar's bitmaps released (with the skin
+// elements' by ReleaseSkinBitmaps, forms/drawing_objects.h).
+void ReleaseSkinTableBitmaps();
 
 // Tiles the bitmap over the box, through the mask when one is given (copied
 // where the mask is black, ORed over the screen where it is white).  In

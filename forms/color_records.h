@@ -10,23 +10,9 @@
 // thread only.
 #pragma once
 
-#include <cstdint>
+#include "platform/colour_record.h"
 
 namespace orvandel {
-
-// Red, green, blue as 16-bit components; the device colour takes the high
-// byte of each.
-struct ColorRecord {
-  uint16_t red = 0;
-  uint16_t green = 0;
-  uint16_t blue = 0;
-};
-
-// A record from 8-bit components (each stored in the high byte).
-constexpr ColorRecord ColorFromBytes(uint8_t r, uint8_t g, uint8_t b) {
-  return ColorRecord{static_cast<uint16_t>(r << 8 | r), static_cast<uint16_t>(g << 8 | g),
-                     static_cast<uint16_t>(b << 8 | b)};
-}
 
 // The fixed colours.
 extern const ColorRecord kWhiteColor;      // 255, 255, 255: the standard back colour

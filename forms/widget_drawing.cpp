@@ -340,17 +340,6 @@ void DrawIconButton28(int index, int x, int y, int type) {
 
 // ---- frames and scroll bars -----------------------------------------------------
 
-void DrawFrameGlyph(int x, int y, int w, int h, uint16_t style) {
-  switch (style & 0xF000) {
-    case 0x1000: DrawSunkenFrame(x, y, w, h); break;
-    case 0x3000: DrawDoubleSunkenFrame(x, y, w, h); break;
-    case 0x5000: DrawRaisedFrame(x, y, w, h); break;
-    case 0x7000: DrawDoubleRaisedFrame(x, y, w, h); break;
-    case 0x9000: DrawEtchedFrame(x, y, w, h); break;
-    default: break;
-  }
-}
-
 void FillScrollTrack(int x, int y, int w, int h) {
   if (w <= 0 || h <= 0) return;
   ++WidgetS().trackNesting;

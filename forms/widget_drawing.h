@@ -89,11 +89,6 @@ void DrawIconButton28(int index, int x, int y, int type);
 
 // ---- frames and scroll bars -----------------------------------------------------
 
-// Draws the frame of a style's high nibble (bits 12-15) around the box:
-// 0x1000 sunken, 0x3000 double sunken, 0x5000 raised, 0x7000 double raised,
-// 0x9000 etched, nothing for the others.  The inside is left alone.
-void DrawFrameGlyph(int x, int y, int w, int h, uint16_t style);
-
 // Box style 6 in the scroll-track colours.
 void FillScrollTrack(int x, int y, int w, int h);
 // The nesting count FillScrollTrack raises while it draws.

@@ -21,7 +21,7 @@ constexpr host::COLORREF kBlack = 0x00000000u;
 constexpr host::COLORREF kWhite = 0x00FFFFFFu;
 
 bool Same(host::COLORREF a, host::COLORREF b) { return (a & 0x00FFFFFF) == (b & 0x00FFFFFF); }
-bool IsWhite(host::COLORREF c) { return Same(c, kWhite); }
+bool IsWhiteInk(host::COLORREF c) { return Same(c, kWhite); }
 
 struct LastIcon {
   int width = 0;
@@ -57,7 +57,7 @@ bool BlitMono(int x, int y, int w, int h, host::HBITMAP bitmap, int sx, int sy, 
   host::HGDIOBJ previous = host::SelectObject(source, bitmap);
   auto blit = [&](uint32_t r) { return host::BitBlt(dc, x, y, w, h, source, sx, sy, r) != 0; };
   bool ok;
-  if (rop == kRopSrcPaint && !IsWhite(text)) {
+  if (rop == kRopSrcPaint && !IsWhiteInk(text)) {
     // Clear bits black through AND, then the text colour ORed in: clear
     // bits show the text colour, set bits leave the destination.
     host::SetTextColor(dc, kBlack);
@@ -66,7 +66,7 @@ bool BlitMono(int x, int y, int w, int h, host::HBITMAP bitmap, int sx, int sy, 
     host::SetTextColor(dc, text);
     host::SetBkColor(dc, kBlack);
     ok = blit(kRopSrcPaint) && ok;
-  } else if (rop == kRopSrcPaint && IsWhite(back)) {
+  } else if (rop == kRopSrcPaint && IsWhiteInk(back)) {
     host::SetTextColor(dc, text);
     host::SetBkColor(dc, kBlack);
     ok = blit(rop);

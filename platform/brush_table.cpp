@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "forms/bitmap_skins.h"
 #include "host/gdi.h"
 
 namespace orvandel {
@@ -115,7 +114,7 @@ void InitBrushTable() {
   FillStockRows();
 }
 
-void FreeColourBrushes() {
+void FreeColourBrushRows() {
   TableState& s = BrushTableState();
   for (int bank = 0; bank < 3; ++bank) {
     for (int i = 0; i < kBankSize; ++i) {
@@ -124,7 +123,6 @@ void FreeColourBrushes() {
       row.brush = 0;
     }
   }
-  ReleaseAllBitmaps();
 }
 
 void FreePatternBrushes() {

@@ -43,8 +43,9 @@ const BrushTableRow& BrushRow(int row);
 std::array<uint8_t, 32> PatternBits(int n);
 // Makes the pattern bitmaps and brushes and fills the stock rows.
 void InitBrushTable();
-// Deletes the brushes of rows 0-65 and clears them.
-void FreeColourBrushes();
+// Deletes the brushes of rows 0-65 and clears them (FreeColourBrushes,
+// forms/drawing_objects.h, also releases the skins' bitmaps).
+void FreeColourBrushRows();
 // Deletes the pattern brushes and bitmaps.
 void FreePatternBrushes();
 

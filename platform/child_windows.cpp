@@ -1,5 +1,6 @@
 #include "platform/child_windows.h"
 
+#include "forms/drawing_objects.h"
 #include "host/gdi/dc.h"
 #include "host/object_table.h"
 #include "host/gdi/palette.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "forms/widget_drawing.h"
 #include "host/gdi.h"
 #include "platform/brush_table.h"
 #include "platform/drawing_port.h"
@@ -127,6 +126,42 @@ void FillCode(int x, int y, int w, int h, int code) {
     host::SetTextColor(Dc(), Port().textColor);
     host::SetBkColor(Dc(), Port().backColor);
     Fill(x, y, w, h, BrushRow(kPatternRow0 + code).brush);
+  }
+}
+
+// Lines drawn in white, the text colour put back afterwards.
+class WhitePenText {
+ public:
+  WhitePenText() {
+    PushTextRgb();
+    SetTextColorRgb(kPaletteWhite);
+  }
+  ~WhitePenText() { PopTextRgb(); }
+  WhitePenText(const WhitePenText&) = delete;
+  WhitePenText& operator=(const WhitePenText&) = delete;
+};
+
+// Top and left edges one pixel outside the box, then bottom and right; the
+// first pair white when `raised`, else in the text colour.
+void BevelFrameLines(int x, int y, int w, int h, bool raised) {
+  auto topLeft = [&] {
+    DrawHLine(x - 1, y - 1, w + 1);
+    DrawVLine(x - 1, y - 1, h + 1);
+  };
+  auto bottomRight = [&] {
+    DrawHLine(x - 1, y + h, w + 2);
+    DrawVLine(x + w, y - 1, h + 2);
+  };
+  if (raised) {
+    {
+      WhitePenText white;
+      topLeft();
+    }
+    bottomRight();
+  } else {
+    topLeft();
+    WhitePenText white;
+    bottomRight();
   }
 }
 
@@ -291,6 +326,35 @@ void FillEllipse(const host::RECT& rect) {
   host::Ellipse(Dc(), rect.left, rect.top, rect.right, rect.bottom);
   host::SelectObject(Dc(), brush);
   host::SelectObject(Dc(), pen);
+}
+
+void DrawRaisedFrame(int x, int y, int w, int h) { BevelFrameLines(x, y, w, h, true); }
+void DrawSunkenFrame(int x, int y, int w, int h) { BevelFrameLines(x, y, w, h, false); }
+
+void DrawEtchedFrame(int x, int y, int w, int h) {
+  DrawRaisedFrame(x, y, w, h);
+  DrawSunkenFrame(x - 1, y - 1, w + 2, h + 2);
+}
+
+void DrawDoubleRaisedFrame(int x, int y, int w, int h) {
+  DrawRaisedFrame(x, y, w, h);
+  DrawRaisedFrame(x - 1, y - 1, w + 2, h + 2);
+}
+
+void DrawDoubleSunkenFrame(int x, int y, int w, int h) {
+  DrawSunkenFrame(x, y, w, h);
+  DrawSunkenFrame(x - 1, y - 1, w + 2, h + 2);
+}
+
+void DrawFrameGlyph(int x, int y, int w, int h, uint16_t style) {
+  switch (style & 0xF000) {
+    case 0x1000: DrawSunkenFrame(x, y, w, h); break;
+    case 0x3000: DrawDoubleSunkenFrame(x, y, w, h); break;
+    case 0x5000: DrawRaisedFrame(x, y, w, h); break;
+    case 0x7000: DrawDoubleRaisedFrame(x, y, w, h); break;
+    case 0x9000: DrawEtchedFrame(x, y, w, h); break;
+    default: break;
+  }
 }
 
 }  // namespace orvandel

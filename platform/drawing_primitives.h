@@ -1,5 +1,6 @@
 // Drawing primitives of the current drawing port: lines (in the text
-// colour, the background colour, NOT-XOR mode and dotted), frames, boxes
+// colour, the background colour, NOT-XOR mode and dotted), frames and
+// bevelled frames, boxes
 // filled by one 16-bit style word, arcs, polygons and ellipses.  Boxes are
 // x, y, width, height in client pixels of the port's window; nothing is
 // drawn without a device context.  Text in cells is in
@@ -8,7 +9,7 @@
 //
 // `DrawBox` style word: fill code in bits 0-4; bit 3 also selects colour
 // bank 2 for the colour index; colour index 1-15 in bits 8-11; bit 12 a
-// frame glyph of the form engine (the whole high nibble goes to it); frame
+// bevelled frame (the whole high nibble goes to DrawFrameGlyph); frame
 // kind in bits 13-15 (rings outside the box, inside to outside: 0x2000 back,
 // 0x4000 text text, 0x6000 text back, 0x8000 text, 0xA000 back text, 0xC000
 // text text text, 0xE000 text text back back text).
@@ -75,6 +76,17 @@ void FillBoxes(const host::RECT* boxes, int count);
 void EraseBox(int x, int y, int w, int h);
 // Fills and frames a box by a style word; answers w.
 int DrawBox(int x, int y, int w, int h, uint16_t style);
+// Bevelled frames, each one pixel outside the box, from lines in the text
+// colour and in white; the inside is left alone.
+void DrawRaisedFrame(int x, int y, int w, int h);
+void DrawSunkenFrame(int x, int y, int w, int h);
+void DrawEtchedFrame(int x, int y, int w, int h);
+void DrawDoubleRaisedFrame(int x, int y, int w, int h);
+void DrawDoubleSunkenFrame(int x, int y, int w, int h);
+// The frame of a style's high nibble (bits 12-15), as DrawBox draws it with
+// bit 12 set: 0x1000 sunken, 0x3000 double sunken, 0x5000 raised, 0x7000
+// double raised, 0x9000 etched, nothing for the others.
+void DrawFrameGlyph(int x, int y, int w, int h, uint16_t style);
 void InvertBox(int x, int y, int w, int h);
 // The 3-pixel strip x - 1 .. x + 1 from y over h pixels.
 void InvertVStrip(int x, int y, int h);

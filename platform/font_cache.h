@@ -56,7 +56,7 @@ host::HFONT CachedFont(int slot, uint16_t style);
 // The face the fonts are made with ("" when the WIN.INI entry is missing).
 std::string FontFaceName();
 // Deletes every cached font and forgets the measured metrics and the face,
-// then frees the other drawing objects (FreeDrawingObjects, platform/screen.h);
+// then frees the other drawing objects (FreeDrawingObjects, forms/drawing_objects.h);
 // everything is made again on first use.
 void FreeFontCache();
 // The DC that measures when no port is current.

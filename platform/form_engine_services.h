@@ -3,9 +3,9 @@
 // the focus frame, the held field context and the panel state byte are
 // forms/form_click_state.h).  The services the form engine keeps with
 // itself are declared there: InitFontTable and FreeAllFonts
-// (forms/text_fonts.h), DrawFrameGlyph (forms/widget_drawing.h),
-// ReleaseAllBitmaps (forms/bitmap_skins.h), UpdateScrollRangesIfNeeded
-// (forms/scrolling.h), HandScroll (forms/hand_scroll.h),
+// (forms/text_fonts.h), ReleaseAllBitmaps (forms/drawing_objects.h),
+// UpdateScrollRangesIfNeeded (forms/scrolling.h), HandScroll
+// (forms/hand_scroll.h),
 // RedrawFieldsForData (forms/form_redraw.h), ActivateFieldContext
 // (forms/hit_testing.h), EditFieldValue (forms/value_entry.h) and the
 // drawing flags, RedrawParts (forms/item_drawing.h), HandleFieldClick

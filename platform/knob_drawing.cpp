@@ -15,7 +15,6 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_window_record.h"
-#include "platform/widget_rendering.h"
 
 namespace orvandel {
 

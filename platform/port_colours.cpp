@@ -1,7 +1,7 @@
 #include "platform/port_colours.h"
 
-#include "forms/color_records.h"
 #include "host/gdi.h"
+#include "platform/colour_record.h"
 #include "platform/drawing_port.h"
 
 namespace orvandel {

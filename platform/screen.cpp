@@ -1,14 +1,9 @@
 #include "platform/screen.h"
 
-#include "forms/text_fonts.h"
 #include "host/gdi.h"
 #include "host/kernel/files.h"
 #include "host/kernel/folders.h"
 #include "platform/screen_objects.h"
-#include "platform/brush_table.h"
-#include "platform/cursors.h"
-#include "platform/drawing_port.h"
-#include "platform/pattern_fill.h"
 
 namespace orvandel {
 namespace {
@@ -26,12 +21,6 @@ ScreenData& ScreenState() {
 }
 
 }  // namespace
-
-void InitScreenBrushes() {
-  InitBrushTable();
-  InitFontTable();
-  SetCursorShape(kCursorArrow);
-}
 
 void ReadScreenData() {
   ScreenData& d = ScreenState();
@@ -58,16 +47,11 @@ int ScreenColourBits() { return ScreenState().colourBits; }
 const std::string& ProgramFolderPath() { return ScreenState().folder; }
 const std::string& ProgramFileName() { return ScreenState().fileName; }
 
-void FreeDrawingObjects() {
-  FreePatternBrushes();
-  FreePalette();
-  FreeColourBrushes();
-  FreePrivateColourBrushes();
-  FreeAllFonts();
-  FillPattern8(0, 0, 0, 0, nullptr);  // the byte-pattern fill's brush
+void ReleaseScreenObjects() {
+  if (!ScreenDataRead()) return;
+  DeleteScreenDCs();
+  FreeScreenObjects();
 }
-
-void DeleteScreenRegion() {}
 
 void SetScreenColourBitsForTesting(int bits) { ScreenState().colourBits = bits; }
 

@@ -1,5 +1,6 @@
 // Screen data of the drawing layer, read at start and again on every
-// display change, and the start and release of the drawing objects.
+// display change (the start and release of the drawing objects are
+// forms/drawing_objects.h).
 //
 // The screen colour bits are the display's colour planes, or its bits per
 // pixel when it has one plane; `DrawBox` fills with colour brushes only when
@@ -12,9 +13,6 @@
 
 namespace orvandel {
 
-// Makes the pattern bitmaps and brushes, fills the stock rows, initialises
-// the form engine's font table and sets the arrow cursor.
-void InitScreenBrushes();
 // Refreshes the screen area, reads the screen colour bits, splits the
 // module path into program folder and file name, makes the program folder
 // current and sets the screen-objects flag.
@@ -27,11 +25,9 @@ int ScreenColourBits();
 // The program folder (with its trailing separator) and file name.
 const std::string& ProgramFolderPath();
 const std::string& ProgramFileName();
-// The pattern bitmaps and brushes, the palette, every colour brush, the
-// form engine's fonts and the brush of the last byte-pattern fill.
-void FreeDrawingObjects();
-// The screen-area region and the monitor-union region.
-void DeleteScreenRegion();
+// At shutdown, when the screen data were read: the screen's display and
+// memory contexts and the screen objects freed (platform/screen_objects.h).
+void ReleaseScreenObjects();
 
 // Tests: the screen colour bits as if read from a display of that depth.
 void SetScreenColourBitsForTesting(int bits);

@@ -6,7 +6,6 @@
 #include "host/user/metrics.h"
 #include "host/user/window_constants.h"
 #include "platform/cursors.h"
-#include "platform/screen.h"
 
 namespace orvandel {
 namespace {
@@ -70,11 +69,7 @@ void FreeScreenObjects() {
   DeleteScreenRegion();
 }
 
-void ReleaseScreenObjects() {
-  if (!ScreenDataRead()) return;
-  DeleteScreenDCs();
-  FreeScreenObjects();
-}
+void DeleteScreenRegion() {}
 
 void ResetScreenObjectsForTesting() {
   ScreenObjects& s = State();

@@ -13,9 +13,10 @@ void UpdateScreenArea();
 // The work area as UpdateScreenArea read it.
 host::RECT ScreenArea();
 host::HDC DisplayDC();
-void ReleaseScreenObjects();
 void FreeScreenObjects();
 void DeleteScreenDCs();
+// The screen-area region and the monitor-union region.
+void DeleteScreenRegion();
 
 // Tests: every screen object deleted, nothing read.
 void ResetScreenObjectsForTesting();

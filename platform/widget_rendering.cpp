@@ -30,42 +30,6 @@ WidgetFlags& Widgets() {
   return flags;
 }
 
-// Lines drawn in white, the text colour put back afterwards.
-class WhitePenText {
- public:
-  WhitePenText() {
-    PushTextRgb();
-    SetTextColorRgb(kPaletteWhite);
-  }
-  ~WhitePenText() { PopTextRgb(); }
-  WhitePenText(const WhitePenText&) = delete;
-  WhitePenText& operator=(const WhitePenText&) = delete;
-};
-
-// Top and left edges one pixel outside the box, then bottom and right; the
-// first pair white when `raised`, else in the text colour.
-void BevelFrameLines(int x, int y, int w, int h, bool raised) {
-  auto topLeft = [&] {
-    DrawHLine(x - 1, y - 1, w + 1);
-    DrawVLine(x - 1, y - 1, h + 1);
-  };
-  auto bottomRight = [&] {
-    DrawHLine(x - 1, y + h, w + 2);
-    DrawVLine(x + w, y - 1, h + 2);
-  };
-  if (raised) {
-    {
-      WhitePenText white;
-      topLeft();
-    }
-    bottomRight();
-  } else {
-    topLeft();
-    WhitePenText white;
-    bottomRight();
-  }
-}
-
 // A track of a fader: the control background, a left line and a groove
 // down its middle from 5 pixels below its top when longer than 5 pixels.
 void VFaderTrack(int x, int y, int w, int length) {
@@ -176,24 +140,6 @@ void DrawHSlider(int x, int y, int w, int h, int position) {
   DrawBox(ix + position, iy, cap, ih + 1, kCapStyle);
   const int right = iw - position - cap;
   if (right > 0) FillControlBackground(ix + position + cap, iy, right, ih);
-}
-
-void DrawRaisedFrame(int x, int y, int w, int h) { BevelFrameLines(x, y, w, h, true); }
-void DrawSunkenFrame(int x, int y, int w, int h) { BevelFrameLines(x, y, w, h, false); }
-
-void DrawEtchedFrame(int x, int y, int w, int h) {
-  DrawRaisedFrame(x, y, w, h);
-  DrawSunkenFrame(x - 1, y - 1, w + 2, h + 2);
-}
-
-void DrawDoubleRaisedFrame(int x, int y, int w, int h) {
-  DrawRaisedFrame(x, y, w, h);
-  DrawRaisedFrame(x - 1, y - 1, w + 2, h + 2);
-}
-
-void DrawDoubleSunkenFrame(int x, int y, int w, int h) {
-  DrawSunkenFrame(x, y, w, h);
-  DrawSunkenFrame(x - 1, y - 1, w + 2, h + 2);
 }
 
 void DrawFramedBox(int x, int y, int w, int h) {

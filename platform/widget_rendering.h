@@ -42,12 +42,6 @@ int HSliderCapWidth(int w, int h);
 // A horizontal slider; the position is the length of the track left of the cap.
 void DrawHSlider(int x, int y, int w, int h, int position);
 
-// Frames, each one pixel outside the box.
-void DrawRaisedFrame(int x, int y, int w, int h);
-void DrawSunkenFrame(int x, int y, int w, int h);
-void DrawEtchedFrame(int x, int y, int w, int h);
-void DrawDoubleRaisedFrame(int x, int y, int w, int h);
-void DrawDoubleSunkenFrame(int x, int y, int w, int h);
 // A rounded panel frame with light and shadow bands.
 void DrawFramedBox(int x, int y, int w, int h);
 // FrameBox with a line two pixels above and two pixels left of the box.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forms/bitmap_skins.h"
+#include "forms/drawing_objects.h"
 #include "forms/skin_elements.h"
 #include "host/gdi.h"
 #include "host/resources.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "forms/widget_drawing.h"
+#include "platform/drawing_primitives.h"
 #include "tests/platform/drawing_test_support.h"
 
 namespace orvandel::testing {

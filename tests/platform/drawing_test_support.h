@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "forms/drawing_objects.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"
 #include "host/kernel/profile.h"

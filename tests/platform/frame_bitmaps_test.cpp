@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "forms/bitmap_skins.h"
+#include "forms/drawing_objects.h"
 #include "forms/skin_elements.h"
 #include "platform/frame_bitmaps.h"
 #include "tests/platform/widget_test_support.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "forms/color_records.h"
+#include "forms/drawing_objects.h"
 #include "tests/platform/drawing_test_support.h"
 
 namespace orvandel::testing {

@@ -18,6 +18,7 @@
 #include "platform/frame_window.h"
 #include "platform/main_loop.h"
 #include "forms/mouse_input.h"
+#include "platform/screen.h"
 #include "platform/song_document_commands.h"
 #include "engine/engine_start.h"
 

@@ -7,6 +7,7 @@
 
 #include "forms/small_icons.h"
 #include "forms/text_styles.h"
+#include "platform/drawing_primitives.h"
 #include "platform/preferences.h"
 #include "tests/platform/widget_test_support.h"
 

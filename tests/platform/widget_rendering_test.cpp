@@ -8,6 +8,7 @@
 
 #include "forms/walk_context.h"
 #include "forms/item_drawing.h"
+#include "platform/drawing_primitives.h"
 #include "tests/platform/widget_test_support.h"
 
 namespace orvandel::testing {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "forms/drawing_objects.h"
 #include "host/gdi/shapes.h"
 #include "host/user/input.h"
 #include "host/user/paint.h"

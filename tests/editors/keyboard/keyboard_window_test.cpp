@@ -12,6 +12,7 @@
 
 #include "editors/keyboard/keyboard_keys.h"
 #include "forms/bitmap_skins.h"
+#include "forms/drawing_objects.h"
 #include "platform/deferred_calls.h"
 #include "platform/editor_windows.h"
 #include "platform/preferences.h"
