@@ -21,7 +21,6 @@ void RegisterEngineHooks() {
   hooks.waitEngineIdle = WaitEngineIdle;
   hooks.relocatePlayNodes = RelocPlayTracks;
   hooks.resetMonitorRing = ResetMonitorRing;
-  hooks.setDefaultSongSettings = SetDefaultSongSettings;
   hooks.stopSequencer = StopSequencer;
   hooks.updateLocatorMarkers = UpdateLocatorMarkers;
   hooks.setTransportTempo = SetTransportTempo;

@@ -693,41 +693,4 @@ void SetTypedPosition(int32_t ticks) {
   SongBlockRef(song).Display().SetTypedPosition(position);
 }
 
-// ---- Defaults ----
-
-void SetDefaultSongSettings() {
-  SongPtr song = CurrentSong();
-  if (!IsSong(song)) return;
-  SongHeaderRef h(song);
-  h.SetExternalSyncMode(kDefaultExternalSyncMode);
-  h.SetTransportFlags(static_cast<uint8_t>(h.TransportFlags() & ~0x08u));
-  h.SetSetting360(0);
-  Preferences().SetKeepRecordingOnTimeCodeStop(false);
-  Preferences().SetTransportOptions(0);
-  h.SetTempo(kDefaultTempo);
-  h.SetSignatureNumerator(kDefaultSignatureNumerator);
-  h.SetSignatureDenominator(kDefaultSignatureCode);
-  h.SetDivision(kDefaultDivision);
-  h.SetSmpteFormat(kDefaultSmpteFormat);
-  h.SetSavedPosition(kDefaultSongPosition);
-  h.SetPosition(kDefaultSongPosition);
-  h.SetLeftLocator(kDefaultLeftLocator);
-  h.SetRightLocator(kDefaultRightLocator);
-  h.SetPunchIn(kDefaultPunchIn);
-  h.SetPunchOut(kDefaultPunchOut);
-  h.SetEnd(kDefaultSongEnd);
-  h.SetRecordFolder(kDefaultRecordFolder);
-  h.SetRecordTrack(kDefaultRecordTrack);
-  h.SetStartOffset(kDefaultStartOffset);
-  h.SetScreenset(kDefaultScreenset);
-  h.SetPreRoll(kDefaultPreRoll);
-  h.SetByte87(kDefaultByte87);
-  h.SetRecordOptions(kDefaultRecordOptions);
-  h.SetClickSwitches(static_cast<uint8_t>(h.ClickSwitches() | kDefaultClickSwitches));
-  h.SetSetting344(kDefaultSetting344);
-  h.SetChase(kDefaultChase);
-  // The mixer defaults are the mixer's part.
-  CopyStateToDisplayBlock();
-}
-
 }  // namespace orvandel

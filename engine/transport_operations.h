@@ -31,11 +31,6 @@ inline constexpr uint8_t kStatusPunchMarker = 0x11;
 inline constexpr int32_t kRecordWindowClosed = 0x7F000000;
 inline constexpr int32_t kRecordWindowOpenEnd = 0x7DD40000;
 
-// ---- Defaults ----
-// The transport defaults of a new song in the current song, then
-// CopyStateToDisplayBlock.
-void SetDefaultSongSettings();
-
 // ---- Play, stop, pause ----
 void PlayButton();
 void StopButton();

@@ -42,8 +42,6 @@ struct EngineHooks {
   void (*resetMonitorRing)() = []() {};
 
   // ---- the transport ----
-  // The transport defaults of a new song in the current song.
-  void (*setDefaultSongSettings)() = []() {};
   // Stops the song; `update` runs the periodic passes when a window exists.
   void (*stopSequencer)(bool update) = [](bool) {};
   // Recomputes the locator marks from the shown values and the cycle list.

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "song/environment_objects.h"
-#include "song/engine_hooks.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/debug_trace.h"
+#include "platform/preferences.h"
 #include "song/default_objects.h"
 #include "song/edit_lock.h"
 #include "song/editor_hooks.h"
@@ -16,6 +16,7 @@
 #include "song/quiet_alerts.h"
 #include "song/sequences.h"
 #include "song/signature_sequence.h"
+#include "song/song_layout.h"
 #include "song/song_memory.h"
 #include "song/track_tables.h"
 
@@ -106,8 +107,43 @@ void NewSong() {
   EndSongEdit();
 }
 
+void SetDefaultSongSettings() {
+  SongPtr song = CurrentSong();
+  if (!IsSong(song)) return;
+  SongHeaderRef h(song);
+  h.SetExternalSyncMode(kDefaultExternalSyncMode);
+  h.SetTransportFlags(static_cast<uint8_t>(h.TransportFlags() & ~0x08u));
+  h.SetSetting360(0);
+  Preferences().SetKeepRecordingOnTimeCodeStop(false);
+  Preferences().SetTransportOptions(0);
+  h.SetTempo(kDefaultTempo);
+  h.SetSignatureNumerator(kDefaultSignatureNumerator);
+  h.SetSignatureDenominator(kDefaultSignatureCode);
+  h.SetDivision(kDefaultDivision);
+  h.SetSmpteFormat(kDefaultSmpteFormat);
+  h.SetSavedPosition(kDefaultSongPosition);
+  h.SetPosition(kDefaultSongPosition);
+  h.SetLeftLocator(kDefaultLeftLocator);
+  h.SetRightLocator(kDefaultRightLocator);
+  h.SetPunchIn(kDefaultPunchIn);
+  h.SetPunchOut(kDefaultPunchOut);
+  h.SetEnd(kDefaultSongEnd);
+  h.SetRecordFolder(kDefaultRecordFolder);
+  h.SetRecordTrack(kDefaultRecordTrack);
+  h.SetStartOffset(kDefaultStartOffset);
+  h.SetScreenset(kDefaultScreenset);
+  h.SetPreRoll(kDefaultPreRoll);
+  h.SetByte87(kDefaultByte87);
+  h.SetRecordOptions(kDefaultRecordOptions);
+  h.SetClickSwitches(static_cast<uint8_t>(h.ClickSwitches() | kDefaultClickSwitches));
+  h.SetSetting344(kDefaultSetting344);
+  h.SetChase(kDefaultChase);
+  // The mixer defaults are the mixer's part.
+  CopyStateToDisplayBlock();
+}
+
 void SetNewSongDefaults() {
-  EngineHooksTable().setDefaultSongSettings();
+  SetDefaultSongSettings();
   InitSongSignatures();
   EditorHooksTable().createDefaultStyles();
   EnsureSongTempoList();

@@ -34,6 +34,10 @@ bool InSongBlock(SongPtr song, Ptr32 addr, uint32_t length);
 // Builds an empty song in the current song's block (its block end must be
 // set).  Alerts and repairs as it goes; returns nothing.
 void NewSong();
+// The transport defaults of a new song in the current song (tempo,
+// signature, division, time code format, positions and locators, the
+// record and click settings), then CopyStateToDisplayBlock.
+void SetDefaultSongSettings();
 // The defaults that follow NewSong.
 void SetNewSongDefaults();
 // Under the lock: NewSong, the defaults, the root folder and its length.

@@ -19,6 +19,7 @@
 #include "engine/mtc_assembly.h"
 #include "engine/mtc_follow.h"
 #include "engine/recording.h"
+#include "song/song_block.h"
 #include "song/tempo_map.h"
 #include "host/kernel/clock.h"
 #include "platform/preferences.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/transport_operations.h"
+#include "song/song_block.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/track_tables.h"
