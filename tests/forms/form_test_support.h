@@ -119,6 +119,17 @@ class FormTest : public ::testing::Test {
     SetAlertObserver(nullptr);
     SetMousePollRoutine(nullptr);
     ResetDrawingPortForTesting();
+    // The forms a test walked are its own and go with it: the walk keeps
+    // no pointer into them for a later test's redraw to follow.
+    WalkContext& w = Walk();
+    w.formRoot = nullptr;
+    w.currentContainer = nullptr;
+    w.currentItem = nullptr;
+    w.parentItem = nullptr;
+    w.contextObject = nullptr;
+    w.fieldData = nullptr;
+    w.containerData = nullptr;
+    FormData() = nullptr;
   }
 
   // Walks `root` as the form in the mode inside the current clip, recording
