@@ -16,6 +16,7 @@
 
 #include "editors/common/draw_flags.h"
 #include "editors/event_list/event_list_display.h"
+#include "editors/event_list/event_list_editing.h"
 #include "editors/event_list/row_clicks.h"
 #include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_scroll.h"
@@ -77,6 +78,11 @@ class EventListWindowTest : public ProgramWindowFixture {
     cells.push_back(Controller(kPositionBar1 + 12 * kQuarter, 7, 90));
     seq = NewSeqWith(cells);
     SequenceRef(GetSeqPtr(seq)).SetParent(root);
+  }
+  void StopInput() override {
+    // A clicked row's note sounds on past the test: it ends here, through
+    // the object it started on, not in a later test's notice pass.
+    PlaySelectedEvent(0, 0);
   }
   void CloseWindows() override {
     if (record && IsLiveWindowRecord(record)) CloseWindowRecord(record);
