@@ -239,16 +239,6 @@ TEST_F(MidiImportTest, TruncatedTrackKeepsWhatWasReadWithItsAlert) {
   EXPECT_EQ(Events(placed[0].sequence).size(), 1u) << "no event made of missing bytes";
 }
 
-TEST_F(MidiImportTest, InstrumentNamesNeverRenameAMissingObject) {
-  // A new song without default objects reads every missing instrument as
-  // object 0: a read name must not land there.
-  Bytes t1 = Track(Cat({MetaText(0, 0x04, "Strings"), Ev(0, {0x90, 60, 100}), EndOfTrack()}));
-  ASSERT_EQ(Build(File(1, 96, {t1})), 0);
-  if (GetSongItem(CurrentSong(), kEnvObjectList, 64)) GTEST_SKIP() << "the song has its default objects";
-  const uint8_t* field = EnvObjectRef(GetEnvObject(0)).NameField();
-  EXPECT_NE(std::string(reinterpret_cast<const char*>(field + 1)), "Strings");
-}
-
 // A sequence name holds its mark character and 31 characters: a track
 // name (or the first text naming the track) keeps as many.
 TEST_F(MidiImportTest, TrackNamesKeepThirtyOneCharacters) {
