@@ -138,8 +138,7 @@ TEST_F(WaveFileTest, AHugeChunkBeforeTheDataIsSkippedBySeeking) {
     std::ofstream f(path, std::ios::binary | std::ios::app);
     f.write(reinterpret_cast<const char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
   }
-  std::vector<uint8_t> all = media_testing::ReadBytes(path);
-  uint32_t riff = static_cast<uint32_t>(all.size() - 8);
+  uint32_t riff = static_cast<uint32_t>(std::filesystem::file_size(path) - 8);
   {
     std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
     f.seekp(4);
