@@ -4,12 +4,13 @@
 #include "app/editor_hook_registration.h"
 #include "app/editor_window_hook_registration.h"
 #include "engine/engine_hook_registration.h"
-#include "app/engine_window_hook_registration.h"
+#include "engine/windows/engine_window_hook_registration.h"
+#include "app/engine_window_editor_hook_registration.h"
 #include "app/form_layer_hook_registration.h"
-#include "app/interface_hook_registration.h"
-#include "app/periodic_service_registration.h"
+#include "forms/interface_hook_registration.h"
+#include "platform/periodic_service_registration.h"
 #include "app/score_hook_registration.h"
-#include "app/window_hook_registration.h"
+#include "platform/window_hook_registration.h"
 
 namespace orvandel {
 
@@ -19,6 +20,7 @@ void RegisterEveryHookTable() {
   RegisterScoreHooks();
   RegisterEngineHooks();
   RegisterEngineWindowHooks();
+  RegisterEngineWindowEditorHooks();
   RegisterFormLayerHooks();
   RegisterEditorCommonHooks();
   RegisterEditorWindowHooks();

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/interface_hook_registration.h"
+#include "forms/interface_hook_registration.h"
 #include "forms/walk_context.h"
 #include "platform/window_native_state.h"
 #include "platform/window_records.h"

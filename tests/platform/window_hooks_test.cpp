@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "app/window_hook_registration.h"
+#include "platform/window_hook_registration.h"
 #include "platform/alerts.h"
 #include "platform/deferred_calls.h"
 #include "platform/screensets.h"

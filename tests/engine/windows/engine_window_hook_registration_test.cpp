@@ -1,7 +1,8 @@
-// The program's registration fills every slot of the table through which
-// the engine reaches its windows, the preferences, the splash, the tempo
-// list, the arrange and the score.
-#include "app/engine_window_hook_registration.h"
+// The windows' registration fills every slot of the table through which
+// the engine reaches its windows, the preferences and the splash, and
+// leaves the slots of the editors and the score (the tempo list, the
+// arrange's delete, the take's style) to theirs.
+#include "engine/windows/engine_window_hook_registration.h"
 
 #include <gtest/gtest.h>
 
@@ -24,37 +25,44 @@ class EngineWindowHookRegistrationTest : public ::testing::Test {
 struct Slot {
   const char* name;
   bool filled;
+  // Filled by the editors' and the score's registration, not the windows'.
+  bool editors;
 };
 
 // Which slots of a table hold something else than their defaults.
 std::vector<Slot> FilledSlots(const EngineWindowHooks& h) {
   const EngineWindowHooks d;
   return {
-      {"openPreferencesPage", h.openPreferencesPage != d.openPreferencesPage},
-      {"setStartupStatus", h.setStartupStatus != d.setStartupStatus},
-      {"clearStartupStatus", h.clearStartupStatus != d.clearStartupStatus},
-      {"openWindowOfTemplateIndex", h.openWindowOfTemplateIndex != d.openWindowOfTemplateIndex},
-      {"openKeyCommandsWindow", h.openKeyCommandsWindow != d.openKeyCommandsWindow},
-      {"openRecordPopup", h.openRecordPopup != d.openRecordPopup},
-      {"openClickPopup", h.openClickPopup != d.openClickPopup},
-      {"openRecordingOptions", h.openRecordingOptions != d.openRecordingOptions},
-      {"redrawTransportMemoryField", h.redrawTransportMemoryField != d.redrawTransportMemoryField},
-      {"openTempoList", h.openTempoList != d.openTempoList},
-      {"updateTrackMixerFlags", h.updateTrackMixerFlags != d.updateTrackMixerFlags},
-      {"sendToRecordInstrument", h.sendToRecordInstrument != d.sendToRecordInstrument},
-      {"resendObject", h.resendObject != d.resendObject},
-      {"objectDisplayName", h.objectDisplayName != d.objectDisplayName},
-      {"deleteRecordFolderSelection", h.deleteRecordFolderSelection != d.deleteRecordFolderSelection},
-      {"assignTakeStyle", h.assignTakeStyle != d.assignTakeStyle},
+      {"openPreferencesPage", h.openPreferencesPage != d.openPreferencesPage, false},
+      {"setStartupStatus", h.setStartupStatus != d.setStartupStatus, false},
+      {"clearStartupStatus", h.clearStartupStatus != d.clearStartupStatus, false},
+      {"openWindowOfTemplateIndex", h.openWindowOfTemplateIndex != d.openWindowOfTemplateIndex, false},
+      {"openKeyCommandsWindow", h.openKeyCommandsWindow != d.openKeyCommandsWindow, false},
+      {"openRecordPopup", h.openRecordPopup != d.openRecordPopup, false},
+      {"openClickPopup", h.openClickPopup != d.openClickPopup, false},
+      {"openRecordingOptions", h.openRecordingOptions != d.openRecordingOptions, false},
+      {"redrawTransportMemoryField", h.redrawTransportMemoryField != d.redrawTransportMemoryField, false},
+      {"openTempoList", h.openTempoList != d.openTempoList, true},
+      {"updateTrackMixerFlags", h.updateTrackMixerFlags != d.updateTrackMixerFlags, false},
+      {"sendToRecordInstrument", h.sendToRecordInstrument != d.sendToRecordInstrument, false},
+      {"resendObject", h.resendObject != d.resendObject, false},
+      {"objectDisplayName", h.objectDisplayName != d.objectDisplayName, false},
+      {"deleteRecordFolderSelection", h.deleteRecordFolderSelection != d.deleteRecordFolderSelection, true},
+      {"assignTakeStyle", h.assignTakeStyle != d.assignTakeStyle, true},
   };
 }
 
-TEST_F(EngineWindowHookRegistrationTest, TheRegistrationFillsEverySlot) {
+TEST_F(EngineWindowHookRegistrationTest, TheRegistrationFillsEveryWindowSlot) {
   ResetEngineWindowHooksForTesting();
   for (const Slot& slot : FilledSlots(EngineWindowHooksTable()))
     EXPECT_FALSE(slot.filled) << slot.name << " after the reset";
   RegisterEngineWindowHooks();
-  for (const Slot& slot : FilledSlots(EngineWindowHooksTable())) EXPECT_TRUE(slot.filled) << slot.name;
+  int windowSlots = 0;
+  for (const Slot& slot : FilledSlots(EngineWindowHooksTable())) {
+    EXPECT_EQ(slot.filled, !slot.editors) << slot.name;
+    if (!slot.editors) ++windowSlots;
+  }
+  EXPECT_GT(windowSlots, 0);
 }
 
 }  // namespace

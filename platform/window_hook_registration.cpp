@@ -1,4 +1,4 @@
-#include "app/window_hook_registration.h"
+#include "platform/window_hook_registration.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "app/interface_hook_registration.h"
+#include "forms/interface_hook_registration.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,5 @@
-#include "app/engine_window_hook_registration.h"
+#include "engine/windows/engine_window_hook_registration.h"
 
-#include "editors/event_list/list_delete.h"
-#include "editors/event_list/list_edit_commands.h"
 #include "engine/engine_window_hooks.h"
 #include "engine/windows/environment_object_lists.h"
 #include "engine/windows/midi_mixer.h"
@@ -15,7 +13,6 @@
 #include "platform/selection_windows.h"
 #include "platform/splash.h"
 #include "platform/window_types.h"
-#include "score/model/style_pass.h"
 
 namespace orvandel {
 
@@ -34,20 +31,10 @@ void RegisterEngineWindowHooks() {
   // the click switches).
   hooks.openRecordingOptions = []() { SongSettingsCommand(0); };
   hooks.redrawTransportMemoryField = RedrawTransportMemoryField;
-  hooks.openTempoList = []() { OpenEventFloatCmd(0); };
   hooks.updateTrackMixerFlags = UpdateTrackMixerFlags;
   hooks.sendToRecordInstrument = SendToRecordInstrument;
   hooks.resendObject = ResendObject;
   hooks.objectDisplayName = [](host::Addr32 object) { return ObjectDisplayName(object); };
-  // An empty take deletes no track: the guard holds the arrange's delete
-  // of the current track off.
-  hooks.deleteRecordFolderSelection = [](int32_t folder) {
-    RaiseTrackDeleteGuard();
-    const int32_t position = ListDeleteCommand(folder, WT_ARRANGE, 0);
-    LowerTrackDeleteGuard();
-    return position;
-  };
-  hooks.assignTakeStyle = [](int32_t sequence) { AutoAssignStyle(sequence); };
 }
 
 }  // namespace orvandel

@@ -1,4 +1,4 @@
-#include "app/periodic_service_registration.h"
+#include "platform/periodic_service_registration.h"
 
 #include "platform/periodic_service.h"
 #include "song/change_queue.h"
