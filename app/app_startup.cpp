@@ -50,6 +50,7 @@
 #include "platform/text_tables.h"
 #include "platform/upgrades_window.h"
 #include "platform/window_manager.h"
+#include "platform/window_system_start.h"
 #include "score/window/score_printing.h"
 #include "platform/song_document_commands.h"
 #include "engine/engine_start.h"
@@ -57,22 +58,14 @@
 namespace orvandel {
 namespace {
 
-constexpr uint32_t kMinimumZoneBytes = 102400;
-constexpr uint32_t kMinimumFreeBytes = 51200;
-constexpr int16_t kProgramIcon = 128;
-
 struct StartupState {
   bool handOverMade = false;
-  bool windowSystemStarted = false;
-  std::vector<std::string> steps;
 };
 
 StartupState& State() {
   static StartupState state;
   return state;
 }
-
-int OpenSongOrMidiFile(const std::string& path, int mode, int flags) { return OpenDocumentFile(path, mode, flags); }
 
 }  // namespace
 
@@ -91,23 +84,8 @@ void FillDocumentTypesAndHooks() {
   RegisterSignatureScriptCommands();
   RegisterDocumentScriptCommands();
   RegisterMidiFileScriptCommands();
-  DocumentTypeTable documentTypes;
-  documentTypes.count = 2;
-  documentTypes.rows[0] = {FileTypeCode(".ZSG"), OpenSongOrMidiFile};
-  documentTypes.rows[1] = {FileTypeCode(".MID"), OpenSongOrMidiFile};
-  SetDocumentTypes(documentTypes);
-  FileTypeFilter& filter = OpenFileFilter();
-  filter.count = 2;
-  filter.types[0] = FileTypeCode(".ZSG");
-  filter.types[1] = FileTypeCode(".MID");
-  filter.label = ResolveTextID(MakeTextID('G', "fa"));
-  AppHooks& hooks = Hooks();
-  hooks.keyHook = KeyHook;  // the key commands, before the window sees the key
-  hooks.idleHook = IdleHook;
-  hooks.documentCallbackInstaller = InstallDocumentCallbacks;
-  hooks.quitHook = AppQuit;
-  hooks.activationHook = EngineActivationHook;
-  hooks.portRectHook = SetPortRectForWindow;
+  FillDocumentTypesAndProgramHooks();
+  Hooks().quitHook = AppQuit;
 }
 
 namespace {
@@ -117,21 +95,7 @@ void RunQuitHook() {
   if (Hooks().quitHook) Hooks().quitHook();
 }
 
-host::HICON ProgramIcon(int size) {
-  host::HICON icon = 0;
-  if (size) {
-    icon = static_cast<host::HICON>(host::LoadImage(host::kProgramModule, host::MAKEINTRESOURCE(kProgramIcon),
-                                                    host::IMAGE_ICON, size, size, 0));
-  } else {
-    icon = host::LoadIcon(host::kProgramModule, host::MAKEINTRESOURCE(kProgramIcon));
-  }
-  return icon ? icon : host::LoadIcon(0, host::IDI_APPLICATION);
-}
-
 }  // namespace
-
-void NoteStartupStep(const char* step) { State().steps.emplace_back(step); }
-const std::vector<std::string>& StartupSteps() { return State().steps; }
 
 void NoteHandOverMade() { State().handOverMade = true; }
 
@@ -198,62 +162,6 @@ void AppInit() {
   RunQuitHook();
 }
 
-bool CheckMemoryAtStart(uint32_t zoneBytes, uint32_t freeBytes) {
-  if (zoneBytes < kMinimumZoneBytes && OsErrorAlert(-1) == -1 && QuitRequested()) return false;
-  if (freeBytes < kMinimumFreeBytes && OsErrorAlert(-1) == -1 && QuitRequested()) return false;
-  return true;
-}
-
-bool InitWindowSystem() {
-  State().windowSystemStarted = true;
-  NoteStartupStep("RegisterWindowClasses");
-  RegisterWindowClasses();
-  NoteStartupStep("InitMemory");
-  InitMemory();
-  for (int i = 0; i < 3; ++i) AddHandleRecords();
-  NoteStartupStep("InitScreenBrushes");
-  InitScreenBrushes();
-  NoteStartupStep("ReadScreenData");
-  ReadScreenData();
-  NoteStartupStep("memory check");
-  uint32_t zone = ZoneEnd() - ZoneStart();
-  return CheckMemoryAtStart(zone, FreeMemory());
-}
-
-void RegisterWindowClasses() {
-  host::HBRUSH workspace = host::GetSysColorBrush(host::COLOR_APPWORKSPACE);
-  host::WNDCLASSEXA frame{};
-  frame.lpfnWndProc = FrameWindowProc;
-  frame.hInstance = ProgramInstance();
-  frame.hIcon = ProgramIcon(0);
-  frame.hIconSm = ProgramIcon(16);
-  frame.hCursor = host::LoadCursor(0, host::IDC_ARROW);
-  frame.hbrBackground = workspace;
-  frame.lpszClassName = "MdiFrame";
-  host::RegisterClassExA(&frame);
-
-  host::WNDCLASSEXA child{};
-  child.style = host::CS_DBLCLKS;
-  child.lpfnWndProc = MdiChildWindowProc;
-  child.cbWndExtra = 4;
-  child.hInstance = ProgramInstance();
-  child.hIcon = ProgramIcon(0);
-  child.hIconSm = ProgramIcon(16);
-  child.hbrBackground = workspace;
-  child.lpszClassName = "MdiChild";
-  host::RegisterClassExA(&child);
-
-  host::WNDCLASSEXA floating{};
-  floating.style = host::CS_DBLCLKS;
-  floating.lpfnWndProc = FloatingWindowProc;
-  floating.cbWndExtra = 4;
-  floating.hInstance = ProgramInstance();
-  floating.hCursor = host::LoadCursor(0, host::IDC_ARROW);
-  floating.hbrBackground = workspace;
-  floating.lpszClassName = "Dialog";
-  host::RegisterClassExA(&floating);
-}
-
 void StartupEngineStep() {
   NoteStartupStep("ResetInputRing");
   ResetInputRing();
@@ -275,10 +183,7 @@ void AppQuit() {
 }
 
 void ResetStartupForTesting() {
-  ResetScreenObjectsForTesting();
-  ResetDocumentTypesForTesting();
-  ResetProgramIdentityForTesting();
-  Hooks() = AppHooks{};
+  ResetWindowSystemStartForTesting();
   State() = StartupState{};
 }
 

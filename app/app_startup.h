@@ -20,6 +20,7 @@
 #include "platform/help_and_about.h"
 #include "platform/program_identity.h"
 #include "platform/screen_objects.h"
+#include "platform/window_system_start.h"
 
 namespace orvandel {
 
@@ -38,26 +39,15 @@ void FillDocumentTypesAndHooks();
 int WinMain(host::HINSTANCE instance, host::HINSTANCE previous, const char* commandLine, int showFlag);
 // Start-up, loop and shutdown of everything but the frame and screen objects.
 void AppInit();
-// The window-system step; false when the user chose Quit in the start-up
-// memory alert.
-bool InitWindowSystem();
-void RegisterWindowClasses();
+// The window-system step (InitWindowSystem) and the start-up record are
+// the windows' (platform/window_system_start.h).
 void StartupEngineStep();
 // The quit hook: the engine shut down, then the font cache freed.
 void AppQuit();
 
-// The memory check at start: an alert with result code -1 when the handle
-// zone is below 102400 bytes, and again when the free memory is below 51200
-// bytes.  False when the user chose Quit.
-bool CheckMemoryAtStart(uint32_t zoneBytes, uint32_t freeBytes);
-
-// ---- the start-up record ----------------------------------------------------
-// Each step of start-up and shutdown, in the order it ran.
-void NoteStartupStep(const char* step);
-const std::vector<std::string>& StartupSteps();
-
 // Tests: forgets the record, the hooks, the document types, the command
-// line, the identity and the screen objects.
+// line, the identity and the screen objects (ResetWindowSystemStartForTesting)
+// and the hand-over made.
 void ResetStartupForTesting();
 
 }  // namespace orvandel

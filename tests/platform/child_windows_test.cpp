@@ -18,6 +18,7 @@
 #include "host/user/messages.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
+#include "platform/app_hooks.h"
 #include "platform/brush_table.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"

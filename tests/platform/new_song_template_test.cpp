@@ -12,7 +12,7 @@
 #include "host/user/activation.h"
 #include "host/user/input.h"
 #include "host/user/window_calls.h"
-#include "app/app_startup.h"
+#include "platform/window_system_start.h"
 #include "platform/child_windows.h"
 #include "platform/deferred_calls.h"
 #include "platform/document_order.h"

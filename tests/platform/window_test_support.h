@@ -17,7 +17,6 @@
 #include "host/user/message_queue.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
-#include "app/app_startup.h"
 #include "platform/child_windows.h"
 #include "platform/deferred_calls.h"
 #include "platform/dialog_window.h"
@@ -29,8 +28,10 @@
 #include "platform/port_switching.h"
 #include "platform/window_commands.h"
 #include "platform/window_manager.h"
+#include "platform/window_system_start.h"
 #include "platform/window_types.h"
 #include "song/documents.h"
+#include "tests/platform/program_start_for_tests.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel::testing {
@@ -48,7 +49,7 @@ class WindowFixture : public EventSongFixture {
     // No key or button an earlier test left held (a Shift still down makes
     // every typed letter a capital).
     host::ClearInputStateForTesting();
-    ResetStartupForTesting();
+    ResetProgramStartForTest();
     ResetMainLoopForTesting();
     ResetFrameWindowForTesting();
     ResetDeferredCallsForTesting();
@@ -61,7 +62,7 @@ class WindowFixture : public EventSongFixture {
     ResetWindowCommandsForTesting();
     ResetChildWindowsForTesting();
     ResetDrawingPortForTesting();
-    FillDocumentTypesAndHooks();
+    FillProgramStartForTest();
     ASSERT_TRUE(InitWindowSystem());
     ASSERT_NE(CreateFrameWindow(), 0u);
     host::ShowWindow(FrameWindow(), host::SW_SHOWNORMAL);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/event_list/event_list_editing.h"
 #include "song/environment_object.h"
 #include "song/environment_objects.h"
 #include "engine/midi_timer.h"
@@ -36,6 +37,10 @@ class TrackMixerWindowTest : public testing::TrackMixerFixture {
  protected:
   void SetUp() override {
     TrackMixerFixture::SetUp();
+    // The preview note an earlier test's click on an event list row left
+    // sounding is forgotten: its note-off, sent once the preview is ended,
+    // would be taken for this test's own message.
+    ResetEventListEditingForTesting();
     SongHeaderRef(song).SetMixerController(0, 0);
     SetTrackMixerControllers();
     ASSERT_NO_FATAL_FAILURE(StartOnTwoTracks());

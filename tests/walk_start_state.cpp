@@ -1,0 +1,31 @@
+// Linked into the test executables of the windows and the layers above:
+// before each test the form walk holds no pointer into a form an earlier
+// test made (its own members or locals, gone with it), as at a program
+// start: a redraw of the current form would follow it.
+#include <gtest/gtest.h>
+
+#include "forms/walk_context.h"
+
+namespace {
+
+class WalkStartListener : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    orvandel::WalkContext& w = orvandel::Walk();
+    w.formRoot = nullptr;
+    w.currentContainer = nullptr;
+    w.currentItem = nullptr;
+    w.parentItem = nullptr;
+    w.contextObject = nullptr;
+    w.fieldData = nullptr;
+    w.containerData = nullptr;
+    orvandel::FormData() = nullptr;
+  }
+};
+
+[[maybe_unused]] const bool kWalkStart = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new WalkStartListener);
+  return true;
+}();
+
+}  // namespace
