@@ -6,8 +6,10 @@
 // The engine includes none of their headers: it reaches them through change
 // notices, or, where a step must be done at once, through this table.  The
 // windows put their routines in it when the program starts
-// (RegisterEngineWindowHooks, app/engine_window_hook_registration.h); the
-// program's start-up, every test executable and the benchmarks call it.
+// (RegisterEngineWindowHooks, engine/windows/engine_window_hook_registration.h),
+// the editors and the score theirs (RegisterEngineWindowEditorHooks,
+// app/engine_window_editor_hook_registration.h); the program's start-up,
+// the test executables and the benchmarks call them.
 // Until a routine is registered its slot does what the program does while
 // no window is there: nothing opens, shows, redraws or resends, a take keeps
 // the style it has, an object has no shown name.

@@ -4,8 +4,8 @@
 //
 // The services, the song model and the engine include none of the forms'
 // headers: where they need a step done at once they call through this
-// table, which app/ fills when the program starts (RegisterInterfaceHooks,
-// app/interface_hook_registration.h; every test executable and benchmark
+// table, which the forms fill when the program starts (RegisterInterfaceHooks,
+// forms/interface_hook_registration.h; every test executable and benchmark
 // calls it too).  Until a routine is registered its slot does what the
 // program does without the forms: no window record, no button is down and
 // nothing is captured, drawn or kept.  (The windows' routines are platform/window_hooks.h.)

@@ -4,7 +4,7 @@
 // every window redraw what they name; while a popup value list is open it
 // only tracks the hover item.  The program's start registers the pass and
 // the reset of its values in the change queue's hook
-// (app/periodic_service_registration.h).  User-interface thread only.
+// (platform/periodic_service_registration.h).  User-interface thread only.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // window found, opened, closed or walked, a menu shown, a cursor pushed,
 // an alert shown, the catch marked or a screenset kept, they call through
 // this table.  The window layer puts its routines in it when the program
-// starts (RegisterWindowHooks, app/window_hook_registration.h); the
+// starts (RegisterWindowHooks, platform/window_hook_registration.h); the
 // program's start-up, every test executable and every benchmark call it.
 // Until a routine is registered its slot answers as the program does while
 // no window is open: no window, no record, nothing shown or run, an alert

@@ -33,29 +33,29 @@ struct PartCall {
 std::vector<PartCall> calls;
 EndItemCallback drawerSeen = nullptr;
 
-PartCall Note(const char* part, int x, int y, int pane = -1) {
+PartCall PartNote(const char* part, int x, int y, int pane = -1) {
   const WalkContext& w = Walk();
   return PartCall{part, x, y, w.clipLeft, w.clipTop, w.clipRight, w.clipBottom, pane, w.w, w.h};
 }
-void Corner(EditorWindowPtr, int x, int y, SpecItem*) { calls.push_back(Note("corner", x, y)); }
-void TopRuler(EditorWindowPtr, int x, int y, SpecItem*) { calls.push_back(Note("top", x, y)); }
-void LeftRuler(EditorWindowPtr, int x, int y, SpecItem*) { calls.push_back(Note("left", x, y)); }
-void Content(EditorWindowPtr, int x, int y, SpecItem*) { calls.push_back(Note("content", x, y)); }
-void Header(EditorWindowPtr, int x, int y, SpecItem*) { calls.push_back(Note("header", x, y)); }
+void Corner(EditorWindowPtr, int x, int y, SpecItem*) { calls.push_back(PartNote("corner", x, y)); }
+void TopRuler(EditorWindowPtr, int x, int y, SpecItem*) { calls.push_back(PartNote("top", x, y)); }
+void LeftRuler(EditorWindowPtr, int x, int y, SpecItem*) { calls.push_back(PartNote("left", x, y)); }
+void Content(EditorWindowPtr, int x, int y, SpecItem*) { calls.push_back(PartNote("content", x, y)); }
+void Header(EditorWindowPtr, int x, int y, SpecItem*) { calls.push_back(PartNote("header", x, y)); }
 void PaneContent(EditorWindowPtr, int x, int y, SpecItem*, int pane) {
-  calls.push_back(Note("content", x, y, pane));
+  calls.push_back(PartNote("content", x, y, pane));
   calls.back().w = static_cast<int16_t>(CurrentPane().top);
   calls.back().h = static_cast<int16_t>(CurrentPane().height);
 }
-void PaneLeft(EditorWindowPtr, int x, int y, SpecItem*, int pane) { calls.push_back(Note("left", x, y, pane)); }
+void PaneLeft(EditorWindowPtr, int x, int y, SpecItem*, int pane) { calls.push_back(PartNote("left", x, y, pane)); }
 void Callback(EditorWindowPtr, int x, int y, SpecItem*) {
-  calls.push_back(Note("callback", x, y));
+  calls.push_back(PartNote("callback", x, y));
   drawerSeen = WalkEndItemCallback();
   SetFontSize(5);
 }
 int OtherDrawer(SpecItem*, int, int, DataPtr) { return 0; }
 void Inner(EditorWindowPtr window, int x, int y, SpecItem* item, const FrameRoutines& r) {
-  calls.push_back(Note("inner", x, y));
+  calls.push_back(PartNote("inner", x, y));
   if (r.content) r.content(window, x, y, item);
 }
 
