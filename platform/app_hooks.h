@@ -1,7 +1,9 @@
 // The program-wide hook slots: the key entry, the idle call, the document
 // callbacks, the quit, the activation and the port rectangle.  The windows
 // call through them; the start-up fills them (FillDocumentTypesAndHooks,
-// app/app_startup.h), and an empty slot does nothing.
+// app/app_startup.h: the windows' slots through
+// FillDocumentTypesAndProgramHooks, platform/window_system_start.h, the
+// quit itself), and an empty slot does nothing.
 // User-interface thread only.
 #pragma once
 

@@ -55,6 +55,9 @@ class PrintFixture : public SongFileFixture {
     if (script_) host::SetIdleWaitHandler(nullptr);
     script_.reset();
     ResetPrintJobForTesting();
+    // The printable page the test computed (a landscape one) would lay out
+    // the page view of a later test's score.
+    ResetPrintSettingsForTesting();
     host::SetVirtualPrinter(savedPrinter_);
     host::SetVirtualPrinterInstalled(true);
     host::FailPdfWritesAfterForTesting(-1, 0);
