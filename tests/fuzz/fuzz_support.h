@@ -19,6 +19,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/hook_tables.h"
 #include "platform/alerts.h"
 #include "platform/handle_memory.h"
 
@@ -77,9 +78,13 @@ class FuzzInput {
 inline int AnswerAlertWithDefault(int defaultButton, const std::string&) { return defaultButton; }
 
 // Handle memory, set up once per process (setting it up again would leak
-// the handle records of the first set-up), and alerts answered.
+// the handle records of the first set-up), alerts answered, and every hook
+// table filled as the program's start-up fills them, so that a reader
+// takes the paths it takes in the program (the seed replay test has them
+// filled already; filling them again changes nothing).
 inline void EnsureProcessState() {
   static const bool ready = [] {
+    RegisterEveryHookTable();
     InitMemory();
     SetAlertObserver(&AnswerAlertWithDefault);
     return true;
