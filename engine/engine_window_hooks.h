@@ -8,7 +8,9 @@
 // windows put their routines in it when the program starts
 // (RegisterEngineWindowHooks, engine/windows/engine_window_hook_registration.h),
 // the editors and the score theirs (RegisterEngineWindowEditorHooks,
-// app/engine_window_editor_hook_registration.h); the program's start-up,
+// editors/engine_window_editor_hook_registration.h, and
+// RegisterEngineWindowScoreHooks,
+// score/window/engine_window_score_hook_registration.h); the program's start-up,
 // the test executables and the benchmarks call them.
 // Until a routine is registered its slot does what the program does while
 // no window is there: nothing opens, shows, redraws or resends, a take keeps

@@ -5,7 +5,8 @@
 // none of their headers: where they need an answer or a step done at once
 // they call through this table, which the layers above fill when the
 // program starts (RegisterFormLayerHooks,
-// app/form_layer_hook_registration.h); the program's start-up, every test
+// editors/form_layer_hook_registration.h, and RegisterFormLayerScoreHooks,
+// score/window/form_layer_score_hook_registration.h); the program's start-up, every test
 // executable and every benchmark call it.  Until a routine is registered
 // its slot answers as the program does while nothing above the forms is
 // built: no catch to switch, no position line, no zoom buttons, toolbar or

@@ -8,7 +8,8 @@
 // The windows include none of the editors' or the score's headers: they
 // reach them through this table, which the program's start-up and every
 // test executable fill (RegisterEditorWindowHooks,
-// app/editor_window_hook_registration.h).  Until a routine is registered
+// editors/editor_window_hook_registration.h, and RegisterEditorWindowScoreHooks,
+// score/window/editor_window_score_hook_registration.h).  Until a routine is registered
 // its slot answers as the windows do without editors: nothing switched,
 // installed, drawn or scrolled, a key not taken, a menu item disabled, no
 // link, an empty title.  User-interface thread only.

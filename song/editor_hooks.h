@@ -4,8 +4,8 @@
 // change notices, or, where it needs an answer or a step done at once,
 // through this table.  The editors and the score put their routines in it
 // when the program starts (RegisterEditorHooks,
-// app/editor_hook_registration.h, and RegisterScoreHooks,
-// app/score_hook_registration.h); the program's start-up and every
+// editors/editor_hook_registration.h, and RegisterScoreHooks,
+// score/window/score_hook_registration.h); the program's start-up and every
 // test executable call both.  Until a routine is registered its slot
 // answers as the editors' routine does while it is not built: no mouse
 // over any window, no definitions, nothing to check, draw, free or play.

@@ -5,7 +5,9 @@
 //
 // editors/common includes none of their headers: it reaches them through
 // this table, which the program's start-up and every test executable fill
-// (RegisterEditorCommonHooks, app/editor_common_hook_registration.h).
+// (RegisterEditorCommonHooks, editors/editor_common_hook_registration.h,
+// and RegisterEditorCommonScoreHooks,
+// score/window/editor_common_score_hook_registration.h).
 // Until a routine is registered its slot answers as if no editor or score
 // window were there: nothing drawn, no map, no name, no step changed.
 // User-interface thread only.

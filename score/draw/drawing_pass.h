@@ -56,7 +56,7 @@ struct DragOffsets {
 // whose click routine handles the region and whose draw routine is empty.
 // Descriptors are handed to the walk by address, so they are statics.  The
 // click routines are the editing's (score/edit/hit_region_clicks.h), put in
-// at start by RegisterScoreHooks (app/score_hook_registration.h); until
+// at start by RegisterScoreHooks (score/window/score_hook_registration.h); until
 // then a region takes no click.
 struct HitRegionDescriptors {
   RoutineItem note;

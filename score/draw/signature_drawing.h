@@ -108,7 +108,7 @@ int ScoreLayoutPixels(int32_t layout);
 
 // ---- hit regions ----
 // The click routines of signature and bar regions (score/edit/signature_clicks.h),
-// put in at start by RegisterScoreHooks (app/score_hook_registration.h).
+// put in at start by RegisterScoreHooks (score/window/score_hook_registration.h).
 struct SignatureRegionDescriptors {
   RoutineItem time, key, clef, bar;
 };

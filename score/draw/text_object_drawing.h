@@ -71,7 +71,7 @@ bool ViewTextObject(DisplayObjectRef object, int dx, int dy, int32_t dtime, Text
 
 // The descriptor of a text's hit region: its click routine is
 // TextObjectClick (score/edit/text_object_edit.h), put in at start by
-// RegisterScoreHooks (app/score_hook_registration.h).
+// RegisterScoreHooks (score/window/score_hook_registration.h).
 RoutineItem& TextObjectRegion();
 
 // Whether a global text with the page choice `pages` (1 the first page, 2

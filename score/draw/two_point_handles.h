@@ -20,7 +20,7 @@ namespace orvandel {
 
 // The handles' region descriptors; their click routines are the editing's
 // (score/edit/hit_region_clicks.h), put in at start by RegisterScoreHooks
-// (app/score_hook_registration.h).
+// (score/window/score_hook_registration.h).
 struct TwoPointHandleDescriptors {
   RoutineItem start;
   RoutineItem end;

@@ -4,7 +4,7 @@
 // the text being edited in place and the hover frame of the drawing pass.
 //
 // The layers below include none of the upper headers: they call through
-// this table, which RegisterScoreHooks (app/score_hook_registration.h)
+// this table, which RegisterScoreHooks (score/window/score_hook_registration.h)
 // fills at start; the program's start-up and every test executable run it.
 // Until a routine is registered its slot does nothing: no lists to empty,
 // no window to show a position in, no text being edited, no frame.

@@ -9,12 +9,12 @@
 #include <array>
 #include <memory>
 
-#include "app/editor_hook_registration.h"
+#include "editors/editor_hook_registration.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
 #include "score/model/global_format.h"
 #include "score/window/score_change_listener.h"
-#include "app/score_hook_registration.h"
+#include "score/window/score_hook_registration.h"
 #include "song/arrange_functions.h"
 #include "song/change_notices.h"
 #include "song/event_cells.h"

@@ -7,10 +7,11 @@
 
 #include <string>
 
-#include "app/editor_window_hook_registration.h"
+#include "editors/editor_window_hook_registration.h"
 #include "platform/key_command_routines.h"
 #include "platform/menu_bar_tree.h"
 #include "platform/window_types.h"
+#include "score/window/editor_window_score_hook_registration.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "tests/platform/editor_window_support.h"
@@ -29,6 +30,7 @@ class EditorWindowHooksTest : public EventSongFixture {
     // Back to what the program registers.
     ResetEditorWindowHooksForTesting();
     RegisterEditorWindowHooks();
+    RegisterEditorWindowScoreHooks();
     EventSongFixture::TearDown();
   }
 };

@@ -8,9 +8,10 @@
 
 #include <cstdint>
 
-#include "app/form_layer_hook_registration.h"
+#include "editors/form_layer_hook_registration.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/print_job.h"
+#include "score/window/form_layer_score_hook_registration.h"
 #include "score/window/score_printing.h"
 
 namespace orvandel {
@@ -22,6 +23,7 @@ class FormLayerHooksTest : public ::testing::Test {
     // Back to what the program registers.
     ResetFormLayerHooksForTesting();
     RegisterFormLayerHooks();
+    RegisterFormLayerScoreHooks();
     SetPrintPageNumber(0);
   }
 };
@@ -58,8 +60,11 @@ TEST_F(FormLayerHooksTest, ThePrintJobRendersTheScoresPagesOnlyOnceTheScoreRegis
   PageRequest request;
   unregistered(0, request);
   EXPECT_EQ(PrintPageNumber(), 0);
-  // The registration brings the score's printer back.
+  // The editors' registration leaves the printer to the score's, which
+  // brings it back.
   RegisterFormLayerHooks();
+  EXPECT_EQ(CurrentPageRenderer(), unregistered);
+  RegisterFormLayerScoreHooks();
   EXPECT_EQ(CurrentPageRenderer(), &PrintScorePage);
 }
 

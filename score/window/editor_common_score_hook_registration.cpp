@@ -1,7 +1,8 @@
-#include "app/editor_common_hook_registration.h"
+#include "score/window/editor_common_score_hook_registration.h"
+
+#include <cstdint>
 
 #include "editors/common/editor_common_hooks.h"
-#include "editors/event_list/event_rows.h"
 #include "score/edit/score_select_equal.h"
 #include "score/layout/score_position_map.h"
 #include "score/layout/score_window_sequence.h"
@@ -12,9 +13,8 @@
 
 namespace orvandel {
 
-void RegisterEditorCommonHooks() {
+void RegisterEditorCommonScoreHooks() {
   EditorCommonHooks& hooks = EditorCommonHooksTable();
-  hooks.drawEventRow = DrawCurrentWindowEventRow;
   hooks.scorePageViewAxis = ScoreWindowAxis;
   hooks.scoreLinearViewAxis = ScorePositionAxis;
   hooks.scoreStyleName = [](int32_t style) { return GetScoreStyle(style).Name(); };

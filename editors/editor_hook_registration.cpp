@@ -1,4 +1,4 @@
-#include "app/editor_hook_registration.h"
+#include "editors/editor_hook_registration.h"
 
 #include "editors/arrange/arrange_parameter_box.h"
 #include "editors/arrange/launch_rename.h"

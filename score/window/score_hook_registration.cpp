@@ -1,4 +1,4 @@
-#include "app/score_hook_registration.h"
+#include "score/window/score_hook_registration.h"
 
 #include "editors/common/toolbox.h"
 #include "score/draw/drawing_pass.h"

@@ -3,7 +3,8 @@
 // tables its lower layers call through (score/model/score_hooks.h and the
 // slots of the score's layout) and the editing's click routines into the
 // drawing's hit-region descriptors.  The program's start-up runs it before
-// any song opens, and so does every test executable before its tests.
+// any song opens, and so does every test executable of the score and the
+// program before its tests.
 // User-interface thread only.
 #pragma once
 

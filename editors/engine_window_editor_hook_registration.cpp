@@ -1,4 +1,4 @@
-#include "app/engine_window_editor_hook_registration.h"
+#include "editors/engine_window_editor_hook_registration.h"
 
 #include <cstdint>
 
@@ -6,7 +6,6 @@
 #include "editors/event_list/list_edit_commands.h"
 #include "engine/engine_window_hooks.h"
 #include "platform/window_types.h"
-#include "score/model/style_pass.h"
 
 namespace orvandel {
 
@@ -21,7 +20,6 @@ void RegisterEngineWindowEditorHooks() {
     LowerTrackDeleteGuard();
     return position;
   };
-  hooks.assignTakeStyle = [](int32_t sequence) { AutoAssignStyle(sequence); };
 }
 
 }  // namespace orvandel

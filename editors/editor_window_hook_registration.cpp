@@ -1,4 +1,4 @@
-#include "app/editor_window_hook_registration.h"
+#include "editors/editor_window_hook_registration.h"
 
 #include <span>
 
@@ -21,10 +21,6 @@
 #include "editors/tempo/tempo_window.h"
 #include "platform/editor_window_hooks.h"
 #include "platform/window_types.h"
-#include "score/edit/score_select_next.h"
-#include "score/edit/score_text_edit.h"
-#include "score/layout/score_relayout.h"
-#include "score/layout/score_window_data.h"
 
 namespace orvandel {
 
@@ -49,7 +45,6 @@ void RegisterEditorWindowHooks() {
   hooks.listScrollToSelection = ScrollToSelectionCurrent;
   hooks.listStepKey = EventListStepKey;
   hooks.catchCommand = CatchCommand;
-  hooks.selectNextObject = SelectNextObject;
   hooks.tempoOperationsMenu = TempoOperationsMenuCmd;
   hooks.openKeyboard = OpenKeyboardCommand;
   hooks.openEventFloat = OpenEventFloatCmd;
@@ -57,9 +52,6 @@ void RegisterEditorWindowHooks() {
   hooks.fallBackToRootSeq = FallBackToRootSeq;
   hooks.buildWindowTitle = BuildWindowTitleFor;
   hooks.zoomStep = StepWindowZoom;
-  hooks.relayoutDirtyScoreWindows = RunScoreRelayoutPass;
-  hooks.scoreTextEditKey = score::TextEditKeyStep;
-  hooks.closeScoreWindowData = CloseScoreWindowData;
   hooks.nudgeValueByKey = NudgeValueByKey;
 }
 

@@ -1,4 +1,4 @@
-#include "app/form_layer_hook_registration.h"
+#include "editors/form_layer_hook_registration.h"
 
 #include <cstdint>
 
@@ -10,14 +10,11 @@
 #include "editors/common/zoom.h"
 #include "editors/event_list/event_list_display.h"
 #include "forms/form_layer_hooks.h"
-#include "score/edit/score_text_edit.h"
-#include "score/window/score_printing.h"
 
 namespace orvandel {
 
 void RegisterFormLayerHooks() {
   FormLayerHooks& hooks = FormLayerHooksTable();
-  // The editors.
   hooks.catchOff = CatchOff;
   hooks.saveCatch = SaveCatch;
   hooks.restoreCatch = RestoreCatch;
@@ -34,10 +31,6 @@ void RegisterFormLayerHooks() {
   hooks.showParentFolder = [](EditorWindowPtr window) { ShowParentFolder(window); };
   hooks.dragOutlineOffset = [](int x, int y) { return DragOutlineOffset(x, y).dy; };
   hooks.applyListScrollLimits = ApplyListScrollLimits;
-  // The score.
-  hooks.printPage = PrintScorePage;
-  hooks.endScoreTextEdit = [] { score::EndTextEdit(); };
-  hooks.resizeScoreTextEdit = score::ResizeTextEditToFit;
 }
 
 }  // namespace orvandel
