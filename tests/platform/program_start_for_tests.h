@@ -2,8 +2,9 @@
 // start-up step: each test executable's hook environment defines both, so
 // that the fixture fills what its executable links.  The executables of
 // the windows layer fill the windows' and the lower layers' hook tables, the
-// document types and the program hook slots of the windows; those of the
-// layers above fill everything the program's start-up fills.
+// document types and the program hook slots of the windows; that of the
+// editors those and the editors' hook registrations; those of the score and
+// the program everything the program's start-up fills.
 // User-interface thread only.
 #pragma once
 

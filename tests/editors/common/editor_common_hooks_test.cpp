@@ -8,7 +8,6 @@
 #include "editors/editor_common_hook_registration.h"
 #include "editors/common/time_axis.h"
 #include "platform/window_types.h"
-#include "score/window/editor_common_score_hook_registration.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/song/event_test_support.h"
 
@@ -26,7 +25,6 @@ class EditorCommonHooksTest : public EventSongFixture {
     // Back to what the program registers.
     ResetEditorCommonHooksForTesting();
     RegisterEditorCommonHooks();
-    RegisterEditorCommonScoreHooks();
     EventSongFixture::TearDown();
   }
 };

@@ -23,43 +23,11 @@
 #include "song/sequence_header.h"
 #include "song/song_header.h"
 #include "tests/platform/editor_window_support.h"
+#include "tests/editors/common/zoom_test_support.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel::testing {
 namespace {
-
-constexpr int32_t kZBar1 = 0x960000;
-constexpr int32_t kZBar = 0xF0000;
-
-class ZoomTest : public EventSongFixture {
- protected:
-  void SetUp() override {
-    EventSongFixture::SetUp();
-    ResetTimeAxisForTesting();
-    ResetMagnifierHistory();
-  }
-  void TearDown() override {
-    SetCurrentWindowRecord(nullptr);
-    SetCurrentEditorWindow(0);
-    Input() = InputState{};
-    ResetMagnifierHistory();
-    ResetTimeAxisForTesting();
-    EventSongFixture::TearDown();
-  }
-  static void Shape(EditorWindowPtr window, int zoomH, int zoomV) {
-    EditorFrameRef w(window);
-    w.SetWidth(800);
-    w.SetHeight(400);
-    w.SetHeaderHeight(20);
-    w.SetZoomH(static_cast<uint8_t>(zoomH));
-    w.SetZoomV(static_cast<uint8_t>(zoomV));
-    // A content 5000 pixels high, so that the vertical scroll has room.
-    w.SetFrameFlags(kFrameCachedExtent);
-    w.SetCachedHeight(5000);
-  }
-  // The position at a window x.
-  static int32_t At(EditorWindowPtr window, int x) { return XToPosition(window, x); }
-};
 
 TEST_F(ZoomTest, ClampZoomStepAddsASignedByteOrStores) {
   struct Case {
@@ -197,7 +165,7 @@ TEST_F(ZoomTest, TheVerticalZoomKeepsTheRowAtTheTopOrTheSelectedLaunchsRow) {
   EXPECT_EQ(w.ScrollY() + anchor - top, index * 32);
 }
 
-TEST_F(ZoomTest, ZoomStepZoomsInWithASmallerTicksPerPixelIndexAndTheScoreAdapts) {
+TEST_F(ZoomTest, ZoomStepZoomsInWithASmallerTicksPerPixelIndex) {
   TestEditorWindow window(-1, kWindowTypeTimeAxis | 40);
   Shape(window.address(), 10, 8);
   EditorFrameRef w(window.address());
@@ -209,12 +177,6 @@ TEST_F(ZoomTest, ZoomStepZoomsInWithASmallerTicksPerPixelIndexAndTheScoreAdapts)
   StepWindowZoom(window.address(), -2, 1);
   EXPECT_EQ(w.ZoomH(), 11);
   EXPECT_EQ(w.ZoomV(), 9);
-  // A score window's steps go through the score, which scales its scroll.
-  TestEditorWindow score(-1, WT_SCORE);
-  Shape(score.address(), 5, 5);
-  StepWindowZoom(score.address(), 1, 2);
-  EXPECT_EQ(EditorWindowRef(score.address()).ZoomV(), 6);
-  EXPECT_EQ(EditorWindowRef(score.address()).ZoomH(), 4) << "the score's horizontal step follows as 10 - 6";
 }
 
 // After a zoom the window follows the song position again: its line's

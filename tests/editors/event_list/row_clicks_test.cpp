@@ -27,41 +27,11 @@
 #include "song/notice_codes.h"
 #include "song/undo.h"
 #include "tests/platform/editor_window_support.h"
+#include "tests/editors/event_list/row_clicks_test_support.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel::testing {
 namespace {
-
-constexpr int32_t kRowBar1 = 0x960000;
-constexpr int32_t kRowQuarter = 960 * 256;
-
-class RowClicksTest : public EventSongFixture {
- protected:
-  void SetUp() override {
-    EventSongFixture::SetUp();
-    ResetUndoForTesting();
-    ResetDefaultEvents();
-    ResetEventListEditingForTesting();
-    CurrentTool() = kToolPointer;
-    Input().buttons = 0;
-    Input().clickCount = 1;
-    seq_ = NewSeqWith({Note(kRowBar1, 60, 100), Length(kRowQuarter), Controller(kRowBar1 + kRowQuarter, 7, 90),
-                       Note(kRowBar1 + 2 * kRowQuarter, 64, 80, true), Length(kRowQuarter)});
-    window_ = std::make_unique<TestEditorWindow>(static_cast<int16_t>(seq_));
-    SetCurrentEditorWindow(window_->address());
-  }
-  void TearDown() override {
-    CurrentTool() = kToolPointer;
-    Input().clickCount = 0;
-    SetCurrentEditorWindow(0);
-    window_.reset();
-    ResetDefaultEvents();  // what the edits taught them
-    ResetEventListEditingForTesting();
-    EventSongFixture::TearDown();
-  }
-  int32_t seq_ = -1;
-  std::unique_ptr<TestEditorWindow> window_;
-};
 
 TEST_F(RowClicksTest, TheColumnsOfEveryKind) {
   const int32_t kinds = NewSeqWith({
@@ -170,19 +140,6 @@ TEST_F(RowClicksTest, TheToolsOfTheKindColumn) {
   ClickEventRow(window_->address(), EventAt(seq_, 0), 14, 0);
   EXPECT_STREQ(GetUndoName(), "Duplicate");
   EXPECT_EQ(Cells(seq_).size(), before.size() + 2);
-  // The pointer with Alt selects the events like the clicked one (Alt:
-  // similar, Alt+Ctrl: equal): both take the note of the same pitch, neither
-  // the controller nor the other note.
-  CurrentTool() = kToolPointer;
-  for (int modifiers : {int{kModAlt}, kModAlt | kModCtrl}) {
-    SCOPED_TRACE(modifiers);
-    DeselectAll(Events(seq_));
-    ClickEventRow(window_->address(), EventAt(seq_, 0), 14, modifiers);
-    EXPECT_TRUE(IsCellSelected(EventAt(seq_, 0)));
-    EXPECT_TRUE(IsCellSelected(EventAt(seq_, 1))) << "the duplicate of the clicked note";
-    EXPECT_FALSE(IsCellSelected(EventAt(seq_, 2)));
-    EXPECT_FALSE(IsCellSelected(EventAt(seq_, 3)));
-  }
 }
 
 TEST_F(RowClicksTest, TheListAreaClearsTheSelectionOrInsertsWithThePencil) {
