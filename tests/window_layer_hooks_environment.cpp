@@ -1,4 +1,5 @@
-// Linked into the test executables of the windows layer: before their tests
+// Linked into the test executables of the windows layer, and of what every
+// editor shares, which registers nothing of its own: before their tests
 // run, the hook tables the windows and the layers below them fill are
 // filled with their routines (the periodic service, the engine's, the
 // engine's windows', the forms' and the windows'), in the order the

@@ -6,7 +6,7 @@
 #include "editors/common/zoom.h"
 #include "platform/editor_window_record.h"
 #include "platform/window_types.h"
-#include "tests/editors/common/zoom_test_support.h"
+#include "tests/editors/zoom_test_support.h"
 #include "tests/platform/editor_window_support.h"
 
 namespace orvandel::testing {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "editors/editor_common_hook_registration.h"
 #include "editors/common/time_axis.h"
 #include "platform/window_types.h"
 #include "tests/platform/editor_window_support.h"
@@ -22,9 +21,8 @@ ScoreAxis LinearAxis(EditorWindowPtr) { return ScoreAxis{PositionMap{}, 5, 2}; }
 class EditorCommonHooksTest : public EventSongFixture {
  protected:
   void TearDown() override {
-    // Back to what the program registers.
+    // Back to what this executable registers: nothing in this table.
     ResetEditorCommonHooksForTesting();
-    RegisterEditorCommonHooks();
     EventSongFixture::TearDown();
   }
 };

@@ -23,7 +23,7 @@
 #include "song/sequence_header.h"
 #include "song/song_header.h"
 #include "tests/platform/editor_window_support.h"
-#include "tests/editors/common/zoom_test_support.h"
+#include "tests/editors/zoom_test_support.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel::testing {
