@@ -6,6 +6,7 @@
 
 #include "editors/common/toolbox.h"
 #include "editors/event_list/row_clicks.h"
+#include "forms/mouse_tracking.h"
 #include "platform/input_state.h"
 #include "song/event_cells.h"
 #include "song/event_selection.h"

@@ -13,6 +13,7 @@
 #include "editors/common/toolbox.h"
 #include "editors/event_list/default_events.h"
 #include "editors/event_list/event_list_editing.h"
+#include "forms/mouse_tracking.h"
 #include "platform/current_editor_window.h"
 #include "platform/input_state.h"
 #include "song/undo.h"
