@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_startup.h"
 #include "host/automation/script.h"
 #include "host/automation/script_commands.h"
 #include "host/dsound/audio_output.h"
@@ -29,7 +30,6 @@
 #include "host/user/message_queue.h"
 #include "host/user/messages.h"
 #include "host/user/window_constants.h"
-#include "app/app_startup.h"
 #include "platform/frame_window.h"
 #include "platform/main_loop.h"
 #include "platform/program_options.h"

@@ -1,18 +1,18 @@
 #include "editors/editor_hook_registration.h"
 
 #include "editors/arrange/arrange_parameter_box.h"
+#include "editors/arrange/drag_launches.h"
 #include "editors/arrange/launch_rename.h"
 #include "editors/arrange/launch_track_checks.h"
-#include "song/parameter_block.h"
 #include "editors/arrange/track_list_clicks.h"
 #include "editors/arrange/track_rows.h"
-#include "editors/arrange/drag_launches.h"
-#include "editors/event_list/shown_events.h"
 #include "editors/common/time_axis.h"
 #include "editors/event_list/event_list_editing.h"
+#include "editors/event_list/shown_events.h"
 #include "editors/hyper/hyper_lane_order.h"
 #include "editors/hyper/lane_definition.h"
 #include "song/editor_hooks.h"
+#include "song/parameter_block.h"
 
 namespace orvandel {
 

@@ -3,11 +3,11 @@
 #include <array>
 #include <atomic>
 
-#include "song/environment_object.h"
 #include "engine/event_player.h"
 #include "engine/output_routing.h"
 #include "engine/play_nodes.h"
 #include "host/mem/bytes.h"
+#include "song/environment_object.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/sequence_header.h"

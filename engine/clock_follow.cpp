@@ -9,12 +9,12 @@
 #include "engine/external_sync.h"
 #include "engine/mtc_follow.h"
 #include "engine/play_nodes.h"
-#include "song/time_conversion.h"
 #include "host/kernel/arith.h"
-#include "song/edit_lock.h"
 #include "platform/engine_song_scope.h"
+#include "song/edit_lock.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
+#include "song/time_conversion.h"
 
 namespace orvandel {
 namespace {

@@ -10,11 +10,11 @@
 #include "platform/alerts.h"
 #include "platform/notices.h"
 #include "platform/quit_request.h"
+#include "platform/song_pointers.h"
 #include "platform/text.h"
 #include "song/memory_redistribution.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

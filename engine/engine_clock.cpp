@@ -5,13 +5,13 @@
 #include <climits>
 
 #include "engine/play_nodes.h"
-#include "song/time_conversion.h"
 #include "host/kernel/arith.h"
 #include "host/kernel/clock.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
+#include "song/time_conversion.h"
 
 namespace orvandel {
 namespace {

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/engine_tick.h"
-#include "song/environment_objects.h"
 #include "engine/midi_input_parser.h"
 #include "engine/midi_timer.h"
 #include "engine/record_area.h"
@@ -15,6 +14,7 @@
 #include "host/mem/global_heap.h"
 #include "platform/alerts.h"
 #include "platform/text.h"
+#include "song/environment_objects.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/song_block.h"

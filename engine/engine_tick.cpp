@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "engine/engine_clock.h"
 #include "engine/clock_follow.h"
+#include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
 #include "engine/event_player.h"
 #include "engine/input_ring.h"
@@ -11,8 +11,8 @@
 #include "engine/mtc_follow.h"
 #include "engine/playback_neighbours.h"
 #include "engine/sequencer_input.h"
-#include "song/edit_lock.h"
 #include "platform/engine_song_scope.h"
+#include "song/edit_lock.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
 

@@ -3,29 +3,29 @@
 #include <algorithm>
 #include <atomic>
 
-#include "song/bank_select.h"
 #include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
-#include "song/environment_object.h"
 #include "engine/external_sync.h"
+#include "engine/input_ring.h"
 #include "engine/mixer_tracking.h"
 #include "engine/monitor_ring.h"
-#include "engine/output_routing.h"
-#include "engine/input_ring.h"
 #include "engine/mtc_follow.h"
+#include "engine/output_routing.h"
 #include "engine/playback_neighbours.h"
 #include "engine/recording.h"
 #include "engine/sequencer_input.h"
 #include "engine/sound_card_names.h"
-#include "song/tempo_map.h"
-#include "song/time_conversion.h"
 #include "host/mem/address_space.h"
+#include "song/bank_select.h"
+#include "song/environment_object.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
+#include "song/tempo_map.h"
+#include "song/time_conversion.h"
 
 namespace orvandel {
 namespace {

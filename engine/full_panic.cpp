@@ -1,11 +1,11 @@
 #include "engine/full_panic.h"
 
 #include "engine/engine_commands.h"
-#include "platform/tick_clock.h"
 #include "host/mem/global_heap.h"
 #include "platform/cursors.h"
 #include "platform/input_state.h"
 #include "platform/interface_hooks.h"
+#include "platform/tick_clock.h"
 #include "song/edit_lock.h"
 #include "song/event_cell.h"
 #include "song/song_layout.h"

@@ -4,12 +4,12 @@
 #include <array>
 #include <atomic>
 
-#include "song/environment_object.h"
 #include "engine/midi_input_parser.h"
 #include "engine/output_routing.h"
 #include "engine/play_nodes.h"
 #include "engine/sequencer_input.h"
 #include "song/edit_lock.h"
+#include "song/environment_object.h"
 #include "song/event_cell.h"
 #include "song/sequences.h"
 #include "song/song_block.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <atomic>
 
-#include "song/environment_object.h"
-#include "song/environment_objects.h"
 #include "engine/external_sync.h"
 #include "engine/output_routing.h"
 #include "engine/play_nodes.h"
 #include "host/mem/bytes.h"
 #include "platform/preferences.h"
+#include "song/environment_object.h"
+#include "song/environment_objects.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/sequences.h"

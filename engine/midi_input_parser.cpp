@@ -4,13 +4,13 @@
 #include <array>
 #include <bit>
 
+#include "engine/clock_follow.h"
 #include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
-#include "engine/clock_follow.h"
 #include "engine/mtc_follow.h"
 #include "engine/sequencer_input.h"
-#include "song/edit_lock.h"
 #include "platform/engine_song_scope.h"
+#include "song/edit_lock.h"
 #include "song/event_cell.h"
 #include "song/song_block.h"
 #include "song/song_header.h"

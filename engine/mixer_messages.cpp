@@ -7,12 +7,12 @@
 #include "engine/engine_window_hooks.h"
 #include "host/mem/bytes.h"
 #include "host/mem/global_heap.h"
+#include "platform/song_pointers.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

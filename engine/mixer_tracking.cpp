@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "song/bank_select.h"
 #include "engine/mixer_record.h"
 #include "host/mem/bytes.h"
+#include "song/bank_select.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/sequences.h"

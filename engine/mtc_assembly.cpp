@@ -3,23 +3,23 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "engine/playback_start.h"
 #include "engine/engine_window_hooks.h"
 #include "engine/external_sync.h"
+#include "engine/locate.h"
 #include "engine/mtc_follow.h"
-#include "song/time_conversion.h"
-#include "platform/tick_clock.h"
+#include "engine/playback_start.h"
+#include "engine/song_activation.h"
 #include "platform/alerts.h"
 #include "platform/input_state.h"
 #include "platform/preferences.h"
+#include "platform/tick_clock.h"
 #include "song/change_notices.h"
-#include "engine/locate.h"
 #include "song/memory_redistribution.h"
 #include "song/notice_codes.h"
-#include "engine/song_activation.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/tempo_list_marks.h"
+#include "song/time_conversion.h"
 
 namespace orvandel {
 namespace {

@@ -5,12 +5,11 @@
 #include <cstdint>
 
 #include "engine/engine_commands.h"
-#include "song/environment_object.h"
 #include "engine/external_sync.h"
-#include "engine/mixer_tracking.h"
-#include "engine/midi_ports.h"
-#include "engine/play_nodes.h"
 #include "engine/input_ring.h"
+#include "engine/midi_ports.h"
+#include "engine/mixer_tracking.h"
+#include "engine/play_nodes.h"
 #include "engine/playback_neighbours.h"
 #include "engine/sequencer_input.h"
 #include "engine/sysex_output.h"
@@ -19,6 +18,7 @@
 #include "host/mem/global_heap.h"
 #include "host/mm/midi_out.h"
 #include "media/wave/wave_player_interface.h"
+#include "song/environment_object.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/sequences.h"

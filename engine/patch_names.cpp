@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/sound_card_names.h"
+#include "platform/song_pointers.h"
 #include "song/environment_object.h"
 #include "song/environment_objects.h"
-#include "engine/sound_card_names.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

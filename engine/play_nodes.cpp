@@ -4,18 +4,17 @@
 #include <atomic>
 
 #include "engine/chase.h"
+#include "engine/clock_follow.h"
 #include "engine/engine_clock.h"
-#include "song/environment_object.h"
 #include "engine/event_player.h"
 #include "engine/metronome.h"
-#include "engine/output_routing.h"
 #include "engine/mtc_follow.h"
-#include "engine/clock_follow.h"
+#include "engine/output_routing.h"
 #include "engine/record_area.h"
-#include "song/time_conversion.h"
 #include "host/mem/bytes.h"
 #include "host/mem/global_heap.h"
 #include "song/edit_lock.h"
+#include "song/environment_object.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
@@ -23,6 +22,7 @@
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
+#include "song/time_conversion.h"
 
 namespace orvandel {
 namespace {

@@ -4,11 +4,11 @@
 #include <atomic>
 
 #include "engine/play_nodes.h"
-#include "platform/tick_clock.h"
 #include "host/kernel/clock.h"
+#include "platform/song_pointers.h"
+#include "platform/tick_clock.h"
 #include "song/edit_lock.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

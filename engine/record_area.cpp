@@ -4,10 +4,10 @@
 #include <atomic>
 #include <cstring>
 
-#include "song/environment_object.h"
 #include "engine/input_ring.h"
 #include "engine/record_runs.h"
 #include "host/mem/bytes.h"
+#include "song/environment_object.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/list_item.h"

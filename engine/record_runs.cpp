@@ -5,9 +5,9 @@
 #include <atomic>
 
 #include "engine/record_area.h"
+#include "platform/song_pointers.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -2,13 +2,13 @@
 
 #include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
+#include "engine/locate.h"
 #include "engine/midi_timer.h"
 #include "engine/playback_start.h"
-#include "song/time_conversion.h"
 #include "song/edit_lock.h"
-#include "engine/locate.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
+#include "song/time_conversion.h"
 
 namespace orvandel {
 namespace {

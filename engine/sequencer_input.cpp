@@ -3,13 +3,13 @@
 #include <array>
 #include <atomic>
 
-#include "song/environment_object.h"
 #include "engine/event_player.h"
 #include "engine/input_ring.h"
 #include "engine/play_nodes.h"
 #include "engine/playback_neighbours.h"
 #include "engine/record_area.h"
 #include "engine/record_runs.h"
+#include "song/environment_object.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/song_block.h"

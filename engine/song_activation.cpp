@@ -1,19 +1,19 @@
-#include "song/undo.h"
 #include "engine/song_activation.h"
+#include "song/undo.h"
 
 #include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
 #include "engine/midi_timer.h"
-#include "song/position_take_over.h"
 #include "engine/recording.h"
-#include "song/tempo_map.h"
-#include "song/time_conversion.h"
 #include "media/movie_player.h"
 #include "media/wave/wave_player_interface.h"
 #include "platform/alerts.h"
-#include "song/edit_lock.h"
-#include "song/song_load_hooks.h"
 #include "platform/song_pointers.h"
+#include "song/edit_lock.h"
+#include "song/position_take_over.h"
+#include "song/song_load_hooks.h"
+#include "song/tempo_map.h"
+#include "song/time_conversion.h"
 
 namespace orvandel {
 namespace {

@@ -2,29 +2,28 @@
 
 #include <algorithm>
 
-#include "engine/playback_start.h"
-#include "song/first_tempo.h"
+#include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
 #include "engine/engine_window_hooks.h"
+#include "engine/locate.h"
+#include "engine/playback_start.h"
 #include "engine/scrub_playback.h"
-#include "engine/engine_clock.h"
-#include "song/time_conversion.h"
-#include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
+#include "platform/current_editor_window.h"
 #include "platform/input_state.h"
 #include "platform/interface_hooks.h"
-#include "platform/current_editor_window.h"
 #include "platform/preferences.h"
 #include "platform/window_hooks.h"
 #include "song/arrange_functions.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/event_order.h"
+#include "song/first_tempo.h"
 #include "song/launches.h"
 #include "song/list_items.h"
-#include "engine/locate.h"
 #include "song/notice_codes.h"
 #include "song/sequences.h"
 #include "song/signature_sequence.h"
@@ -33,6 +32,7 @@
 #include "song/song_block.h"
 #include "song/song_memory.h"
 #include "song/tempo_list_marks.h"
+#include "song/time_conversion.h"
 
 namespace orvandel {
 namespace {

@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "engine/recording.h"
 #include "engine/external_sync.h"
+#include "engine/recording.h"
 #include "platform/song_pointers.h"
 
 namespace orvandel {

@@ -6,10 +6,10 @@
 #include "forms/editor_frame.h"
 #include "forms/form_layer_hooks.h"
 #include "forms/frame_editor_calls.h"
-#include "forms/scrolling.h"
-#include "platform/tick_clock.h"
-#include "forms/walk_context.h"
 #include "forms/mouse_input.h"
+#include "forms/scrolling.h"
+#include "forms/walk_context.h"
+#include "platform/tick_clock.h"
 
 namespace orvandel {
 

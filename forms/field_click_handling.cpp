@@ -3,31 +3,31 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/field_clicks.h"
 #include "forms/field_press.h"
 #include "forms/field_values.h"
+#include "forms/form_click_state.h"
 #include "forms/hit_testing.h"
 #include "forms/item_drawing.h"
 #include "forms/kept_field_address.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "forms/popup_list_window.h"
 #include "forms/scroll_bar_data.h"
 #include "forms/value_entry.h"
 #include "forms/walk_context.h"
 #include "host/user/window_calls.h"
+#include "platform/current_editor_window.h"
 #include "platform/cursor_shortcuts.h"
 #include "platform/cursors.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_window_record.h"
-#include "forms/form_click_state.h"
-#include "platform/current_editor_window.h"
-#include "platform/window_hooks.h"
 #include "platform/monitor_functions.h"
-#include "forms/mouse_input.h"
-#include "forms/mouse_tracking.h"
 #include "platform/param_box_rows.h"
+#include "platform/window_hooks.h"
 #include "platform/window_types.h"
+#include "song/change_queue.h"
 
 namespace orvandel {
 namespace {

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "song/change_queue.h"
 #include "forms/field_click_handling.h"
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "forms/popup_list_window.h"
 #include "forms/value_lists.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
-#include "forms/mouse_input.h"
-#include "forms/mouse_tracking.h"
 #include "platform/popup_choice.h"
+#include "song/change_queue.h"
 
 namespace orvandel {
 

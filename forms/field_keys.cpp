@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "song/change_queue.h"
 #include "forms/field_click_handling.h"
 #include "forms/field_values.h"
 #include "forms/form_tree.h"
 #include "forms/form_walker.h"
 #include "forms/hit_testing.h"
-#include "platform/tick_clock.h"
-#include "forms/walk_context.h"
-#include "platform/window_hooks.h"
 #include "forms/mouse_input.h"
+#include "forms/walk_context.h"
 #include "platform/key_state.h"
+#include "platform/tick_clock.h"
+#include "platform/window_hooks.h"
+#include "song/change_queue.h"
 
 namespace orvandel {
 namespace {

@@ -1,15 +1,15 @@
 #include "forms/field_press.h"
 
-#include "song/change_queue.h"
 #include "forms/field_clicks.h"
 #include "forms/field_values.h"
 #include "forms/item_drawing.h"
+#include "forms/mouse_input.h"
 #include "forms/walk_context.h"
 #include "forms/widget_drawing.h"
 #include "host/user/activation.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "forms/mouse_input.h"
+#include "song/change_queue.h"
 
 namespace orvandel {
 namespace {

@@ -7,10 +7,10 @@
 #include "forms/field_press.h"
 #include "forms/form_boxes.h"
 #include "forms/item_drawing.h"
+#include "forms/mouse_input.h"
 #include "forms/walk_context.h"
 #include "host/mem/bytes.h"
 #include "platform/drawing_port.h"
-#include "forms/mouse_input.h"
 
 namespace orvandel {
 namespace {

@@ -1,9 +1,9 @@
 #include "forms/form_boxes.h"
 
+#include "forms/mouse_input.h"
 #include "host/gdi.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "forms/mouse_input.h"
 
 namespace orvandel {
 

@@ -7,9 +7,9 @@
 #include "forms/hit_testing.h"
 #include "forms/item_draw_services.h"
 #include "forms/item_drawing.h"
+#include "forms/mouse_input.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
-#include "forms/mouse_input.h"
 
 namespace orvandel {
 namespace {

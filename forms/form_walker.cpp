@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "song/change_queue.h"
 #include "forms/color_records.h"
 #include "forms/editor_frame.h"
 #include "forms/editor_window_fields.h"
 #include "forms/field_values.h"
 #include "forms/item_drawing.h"
+#include "forms/mouse_input.h"
 #include "forms/popup_lists.h"
 #include "forms/screen_port.h"
 #include "forms/walk_clip.h"
@@ -18,7 +18,7 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/menu_objects.h"
-#include "forms/mouse_input.h"
+#include "song/change_queue.h"
 
 namespace orvandel {
 namespace {

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "forms/editor_frame.h"
-#include "forms/frame_editor_calls.h"
 #include "forms/form_layer_hooks.h"
+#include "forms/frame_editor_calls.h"
 #include "forms/item_drawing.h"
+#include "forms/mouse_input.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "forms/mouse_input.h"
 
 namespace orvandel {
 namespace {

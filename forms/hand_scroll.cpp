@@ -8,6 +8,7 @@
 #include "forms/scrolling.h"
 #include "forms/walk_context.h"
 
+#include "forms/mouse_input.h"
 #include "host/gdi/bitmap.h"
 #include "host/gdi/blit.h"
 #include "host/gdi/dc.h"
@@ -15,7 +16,6 @@
 #include "host/user/window_calls.h"
 #include "platform/cursors.h"
 #include "platform/drawing_port.h"
-#include "forms/mouse_input.h"
 
 namespace orvandel {
 

@@ -7,12 +7,12 @@
 #include "forms/field_values.h"
 #include "forms/form_walker.h"
 #include "forms/item_drawing.h"
+#include "forms/mouse_input.h"
 #include "forms/walk_clip.h"
 #include "platform/drawing_port.h"
+#include "platform/font_cache.h"
 #include "platform/window_hooks.h"
 #include "platform/window_records.h"
-#include "platform/font_cache.h"
-#include "forms/mouse_input.h"
 #include "song/undo.h"
 
 namespace orvandel {

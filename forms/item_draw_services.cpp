@@ -8,9 +8,9 @@
 #include "forms/scrolling.h"
 #include "forms/walk_context.h"
 #include "platform/cell_text.h"
+#include "platform/drawing_port.h"
 #include "platform/key_names.h"
 #include "platform/window_hooks.h"
-#include "platform/drawing_port.h"
 #include "platform/window_records.h"
 
 namespace orvandel {

@@ -13,6 +13,7 @@
 #include "forms/value_display.h"
 #include "forms/walk_context.h"
 #include "forms/widget_drawing.h"
+#include "host/gdi.h"
 #include "platform/alerts.h"
 #include "platform/bitmap_drawing.h"
 #include "platform/boxed_text.h"
@@ -23,7 +24,6 @@
 #include "platform/param_box_rows.h"
 #include "platform/text_tables.h"
 #include "platform/widget_rendering.h"
-#include "host/gdi.h"
 
 namespace orvandel {
 namespace {

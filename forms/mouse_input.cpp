@@ -1,8 +1,6 @@
 #include "forms/mouse_input.h"
 
-#include "song/change_queue.h"
 #include "forms/mouse_position.h"
-#include "platform/tick_clock.h"
 #include "forms/walk_context.h"
 #include "host/user/activation.h"
 #include "host/user/input.h"
@@ -11,7 +9,9 @@
 #include "host/user/window_calls.h"
 #include "platform/cursors.h"
 #include "platform/drawing_port.h"
+#include "platform/tick_clock.h"
 #include "platform/window_records.h"
+#include "song/change_queue.h"
 
 namespace orvandel {
 namespace {

@@ -1,8 +1,8 @@
 #include "forms/mouse_position.h"
 
+#include "forms/mouse_input.h"
 #include "host/user/window_calls.h"
 #include "platform/drawing_port.h"
-#include "forms/mouse_input.h"
 
 namespace orvandel {
 

@@ -2,8 +2,8 @@
 
 #include "forms/editor_frame.h"
 #include "forms/scroll_bar_data.h"
-#include "platform/window_records.h"
 #include "platform/window_native_state.h"
+#include "platform/window_records.h"
 
 namespace orvandel {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "forms/bitmap_skins.h"
 #include "forms/bitmap_textures.h"
-#include "forms/skin_elements.h"
 #include "forms/color_records.h"
 #include "forms/screen_port.h"
+#include "forms/skin_elements.h"
 #include "forms/value_display.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "song/change_queue.h"
 #include "forms/field_values.h"
 #include "forms/item_drawing.h"
 #include "forms/kept_field_address.h"
+#include "forms/mouse_input.h"
 #include "forms/popup_list_placement.h"
 #include "forms/popup_lists.h"
 #include "forms/value_lists.h"
@@ -33,11 +33,11 @@
 #include "platform/drawing_port.h"
 #include "platform/frame_handles.h"
 #include "platform/monitor_functions.h"
-#include "forms/mouse_input.h"
 #include "platform/popup_choice.h"
 #include "platform/port_switching.h"
 #include "platform/window_hooks.h"
 #include "platform/window_records.h"
+#include "song/change_queue.h"
 #include "song/edit_lock.h"
 
 namespace orvandel {

@@ -5,12 +5,12 @@
 #include "forms/field_values.h"
 #include "forms/value_lists.h"
 #include "forms/walk_context.h"
-#include "platform/drawing_primitives.h"
 #include "host/mem/address_space.h"
+#include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
+#include "platform/song_pointers.h"
 #include "song/edit_lock.h"
 #include "song/song_block.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

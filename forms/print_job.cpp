@@ -5,6 +5,7 @@
 
 #include "forms/form_layer_hooks.h"
 #include "forms/print_settings.h"
+#include "forms/text_fonts.h"
 #include "host/gdi/clip.h"
 #include "host/gdi/dc.h"
 #include "host/gdi/objects.h"
@@ -18,11 +19,10 @@
 #include "host/user/messages.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
-#include "platform/program_identity.h"
 #include "platform/drawing_port.h"
-#include "platform/window_hooks.h"
-#include "forms/text_fonts.h"
 #include "platform/frame_handles.h"
+#include "platform/program_identity.h"
+#include "platform/window_hooks.h"
 #include "platform/window_records.h"
 
 namespace orvandel {

@@ -15,13 +15,13 @@
 #include "host/user/common_dialogs.h"
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"
+#include "platform/song_pointers.h"
 #include "platform/window_hooks.h"
 #include "platform/window_records.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
 #include "song/documents.h"
 #include "song/notice_codes.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -6,12 +6,12 @@
 
 #include "host/mem/address_space.h"
 #include "host/mem/bytes.h"
+#include "platform/song_pointers.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

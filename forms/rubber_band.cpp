@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "forms/auto_scroll.h"
-#include "song/change_queue.h"
 #include "forms/form_layer_hooks.h"
 #include "forms/frame_editor_calls.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "forms/walk_context.h"
 #include "host/gdi/shapes.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_window_record.h"
-#include "forms/mouse_input.h"
-#include "forms/mouse_tracking.h"
+#include "song/change_queue.h"
 
 namespace orvandel {
 

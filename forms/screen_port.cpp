@@ -1,10 +1,10 @@
 #include "forms/screen_port.h"
 
-#include "platform/window_hooks.h"
-#include "platform/screen_objects.h"
 #include "platform/drawing_port.h"
+#include "platform/screen_objects.h"
 #include "platform/text.h"
 #include "platform/text_tables.h"
+#include "platform/window_hooks.h"
 
 namespace orvandel {
 namespace {

@@ -1,7 +1,7 @@
 #include "forms/song_state_fields.h"
 
-#include "song/song_header.h"
 #include "platform/song_pointers.h"
+#include "song/song_header.h"
 
 namespace orvandel {
 

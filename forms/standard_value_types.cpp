@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "forms/field_values.h"
+#include "forms/form_click_state.h"
 #include "forms/item_drawing.h"
+#include "forms/mouse_input.h"
 #include "forms/value_display.h"
 #include "forms/value_entry.h"
 #include "forms/value_parser.h"
@@ -13,8 +15,6 @@
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "forms/form_click_state.h"
-#include "forms/mouse_input.h"
 
 namespace orvandel {
 namespace {

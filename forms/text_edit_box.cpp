@@ -4,9 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/form_layer_hooks.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "forms/screen_port.h"
 #include "forms/text_fonts.h"
 #include "forms/value_display.h"
@@ -17,15 +18,14 @@
 #include "host/user/message_queue.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
+#include "platform/current_editor_window.h"
 #include "platform/deferred_calls.h"
 #include "platform/drawing_port.h"
-#include "platform/current_editor_window.h"
-#include "forms/mouse_input.h"
-#include "forms/mouse_tracking.h"
 #include "platform/text_edit_fields.h"
 #include "platform/window_hooks.h"
 #include "platform/window_records.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 
 namespace orvandel {
 

@@ -4,18 +4,18 @@
 #include <cstdint>
 #include <cstring>
 
-#include "song/time_conversion.h"
 #include "forms/field_values.h"
+#include "forms/mouse_input.h"
 #include "forms/standard_value_types.h"
 #include "forms/value_display.h"
 #include "forms/value_parser.h"
 #include "forms/walk_context.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
-#include "forms/mouse_input.h"
 #include "platform/preferences.h"
-#include "song/song_header.h"
 #include "platform/song_pointers.h"
+#include "song/song_header.h"
+#include "song/time_conversion.h"
 
 namespace orvandel {
 namespace {

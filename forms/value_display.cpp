@@ -7,9 +7,9 @@
 #include "forms/value_parser.h"
 #include "host/kernel/text_case.h"
 #include "platform/boxed_text.h"
+#include "platform/current_editor_window.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "platform/current_editor_window.h"
 
 namespace orvandel {
 namespace {

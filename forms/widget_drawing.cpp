@@ -5,8 +5,8 @@
 
 #include "forms/bitmap_skins.h"
 #include "forms/bitmap_textures.h"
-#include "forms/skin_elements.h"
 #include "forms/image_strip.h"
+#include "forms/skin_elements.h"
 #include "forms/text_styles.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"

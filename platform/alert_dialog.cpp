@@ -4,16 +4,16 @@
 #include <span>
 #include <string>
 
+#include "host/gdi/dc.h"
 #include "host/gdi/font.h"
 #include "host/gdi/icon.h"
-#include "host/gdi/dc.h"
 #include "host/gdi/objects.h"
-#include "host/user/message_queue.h"
 #include "host/gdi/text.h"
 #include "host/kernel/resources.h"
 #include "host/user/activation.h"
 #include "host/user/control_constants.h"
 #include "host/user/dialog_manager.h"
+#include "host/user/message_queue.h"
 #include "host/user/messages.h"
 #include "host/user/metrics.h"
 #include "host/user/paint.h"
@@ -21,8 +21,8 @@
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
 #include "host/user/window_objects.h"
-#include "platform/program_identity.h"
 #include "platform/frame_window.h"
+#include "platform/program_identity.h"
 #include "platform/window_manager.h"
 
 namespace orvandel {

@@ -6,13 +6,13 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/interface_hooks.h"
-#include "platform/window_hooks.h"
-#include "platform/program_identity.h"
-#include "platform/cursors.h"
 #include "host/user/window_calls.h"
-#include "platform/ui_lock.h"
+#include "platform/cursors.h"
+#include "platform/interface_hooks.h"
+#include "platform/program_identity.h"
 #include "platform/song_pointers.h"
+#include "platform/ui_lock.h"
+#include "platform/window_hooks.h"
 
 namespace orvandel {
 namespace {

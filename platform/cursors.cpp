@@ -3,10 +3,10 @@
 #include <array>
 #include <optional>
 
-#include "platform/tick_clock.h"
 #include "host/gdi/cursor.h"
 #include "host/kernel/resources.h"
 #include "host/mem/address_space.h"
+#include "platform/tick_clock.h"
 
 namespace orvandel {
 namespace {

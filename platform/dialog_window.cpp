@@ -6,8 +6,8 @@
 
 #include "forms/value_entry.h"
 #include "forms/walk_context.h"
-#include "host/user/paint.h"
 #include "host/user/metrics.h"
+#include "host/user/paint.h"
 #include "host/user/window_calls.h"
 #include "platform/deferred_calls.h"
 #include "platform/editor_windows.h"

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "platform/frame_window.h"
+#include "platform/midi_file_export_command.h"
 #include "platform/os_error_alerts.h"
 #include "platform/song_document_commands.h"
 #include "song/documents.h"
-#include "platform/midi_file_export_command.h"
 
 namespace orvandel {
 

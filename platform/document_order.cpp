@@ -2,14 +2,14 @@
 
 #include <map>
 
+#include "engine/song_activation.h"
 #include "host/kernel/files.h"
 #include "host/kernel/handles.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
 #include "song/documents.h"
 #include "song/edit_lock.h"
-#include "engine/song_activation.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

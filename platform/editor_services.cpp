@@ -18,9 +18,9 @@
 #include "platform/editor_view_state.h"
 #include "platform/editor_window_hooks.h"
 #include "platform/editor_windows.h"
+#include "platform/song_pointers.h"
 #include "platform/window_types.h"
 #include "song/sequences.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/arrange_window_record.h"
-#include "platform/editor_window_hooks.h"
-#include "song/environment_object.h"
-#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/field_keys.h"
 #include "forms/item_drawing.h"
@@ -19,6 +15,7 @@
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
 #include "platform/alerts.h"
+#include "platform/arrange_window_record.h"
 #include "platform/cursors.h"
 #include "platform/deferred_calls.h"
 #include "platform/dialog_window.h"
@@ -26,12 +23,14 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_services.h"
+#include "platform/editor_window_hooks.h"
 #include "platform/form_engine_services.h"
 #include "platform/frame_window.h"
 #include "platform/handle_memory.h"
 #include "platform/local_menus.h"
 #include "platform/main_loop.h"
 #include "platform/port_switching.h"
+#include "platform/song_pointers.h"
 #include "platform/text_edit_fields.h"
 #include "platform/window_commands.h"
 #include "platform/window_helpers.h"
@@ -39,14 +38,15 @@
 #include "platform/window_placement.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "song/documents.h"
+#include "song/environment_object.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
 #include "song/notice_codes.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

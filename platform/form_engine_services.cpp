@@ -3,9 +3,9 @@
 #include "forms/field_click_handling.h"
 #include "forms/form_click_state.h"
 #include "forms/hit_testing.h"
+#include "forms/mouse_input.h"
 #include "platform/deferred_calls.h"
 #include "platform/editor_window_hooks.h"
-#include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 
 namespace orvandel {

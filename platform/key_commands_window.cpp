@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "forms/mouse_input.h"
 #include "host/user/paint.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_primitives.h"
@@ -12,7 +13,6 @@
 #include "platform/key_command_routines.h"
 #include "platform/key_command_table.h"
 #include "platform/key_commands.h"
-#include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/documents.h"

@@ -1,7 +1,7 @@
 #include "platform/local_menus.h"
 
-#include "platform/menu_items.h"
 #include "platform/arrange_menus.h"
+#include "platform/menu_items.h"
 #include "platform/window_records.h"
 #include "platform/window_types.h"
 

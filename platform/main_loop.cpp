@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "forms/mouse_input.h"
 #include "host/kernel/clock.h"
 #include "host/user/input.h"
 #include "host/user/mdi.h"
@@ -11,19 +12,18 @@
 #include "media/movie_player.h"
 #include "platform/alerts.h"
 #include "platform/app_hooks.h"
-#include "platform/program_identity.h"
 #include "platform/child_windows.h"
 #include "platform/cursors.h"
 #include "platform/deferred_calls.h"
-#include "platform/frame_window.h"
-#include "forms/mouse_input.h"
-#include "platform/property_sheets.h"
-#include "platform/window_manager.h"
 #include "platform/editor_window_hooks.h"
+#include "platform/frame_window.h"
+#include "platform/program_identity.h"
+#include "platform/property_sheets.h"
 #include "platform/score_drawing_flag.h"
 #include "platform/song_document_commands.h"
-#include "song/song_layout.h"
 #include "platform/song_pointers.h"
+#include "platform/window_manager.h"
+#include "song/song_layout.h"
 
 namespace orvandel {
 namespace {

@@ -9,8 +9,8 @@
 #include "host/automation/script_commands.h"
 #include "platform/deferred_calls.h"
 #include "platform/midi_file_export_command.h"
-#include "song/song_block.h"
 #include "platform/song_pointers.h"
+#include "song/song_block.h"
 
 namespace orvandel {
 namespace {

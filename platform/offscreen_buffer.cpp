@@ -1,12 +1,12 @@
 #include "platform/offscreen_buffer.h"
 
-#include "platform/tick_clock.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"
 #include "host/user/window_calls.h"
 #include "platform/brush_table.h"
 #include "platform/drawing_port.h"
+#include "platform/tick_clock.h"
 
 namespace orvandel {
 namespace {

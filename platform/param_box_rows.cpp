@@ -9,12 +9,12 @@
 #include "forms/color_schemes.h"
 #include "forms/field_values.h"
 #include "forms/form_walker.h"
+#include "forms/mouse_input.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_window_record.h"
-#include "forms/mouse_input.h"
 #include "platform/widget_rendering.h"
 
 namespace orvandel {

@@ -1,11 +1,12 @@
 #include "platform/port_switching.h"
 #include "forms/auto_scroll.h"
 
+#include "forms/mouse_input.h"
 #include "host/gdi/clip.h"
 #include "host/gdi/dc.h"
-#include "host/gdi/region.h"
 #include "host/gdi/gdi_types.h"
 #include "host/gdi/objects.h"
+#include "host/gdi/region.h"
 #include "host/object_table.h"
 #include "host/user/activation.h"
 #include "host/user/input.h"
@@ -13,7 +14,6 @@
 #include "host/user/window_calls.h"
 #include "platform/deferred_calls.h"
 #include "platform/drawing_port.h"
-#include "forms/mouse_input.h"
 #include "platform/window_hooks.h"
 #include "platform/window_records.h"
 

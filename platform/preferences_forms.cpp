@@ -9,13 +9,13 @@
 #include "platform/colour_table.h"
 #include "platform/form_dialogs.h"
 #include "platform/param_box_rows.h"
-#include "platform/text_tables.h"
 #include "platform/preferences.h"
+#include "platform/song_pointers.h"
+#include "platform/text_tables.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -7,10 +7,10 @@
 #include "platform/form_dialogs.h"
 #include "platform/preferences.h"
 #include "platform/preferences_forms.h"
+#include "platform/song_pointers.h"
 #include "song/edit_lock.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

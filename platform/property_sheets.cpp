@@ -11,9 +11,9 @@
 #include "host/user/messages.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
-#include "platform/program_identity.h"
 #include "platform/frame_window.h"
 #include "platform/popup_choice.h"
+#include "platform/program_identity.h"
 
 namespace orvandel {
 

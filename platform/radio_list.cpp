@@ -1,12 +1,12 @@
 // The radio-button list's value routine: see form_dialogs.h.
 #include <algorithm>
 
+#include "forms/mouse_input.h"
 #include "forms/walk_context.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/form_dialogs.h"
-#include "forms/mouse_input.h"
 
 namespace orvandel {
 namespace {

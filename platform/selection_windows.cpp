@@ -5,6 +5,7 @@
 #include "platform/editor_windows.h"
 #include "platform/main_loop.h"
 #include "platform/menu_items.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/documents.h"
@@ -13,7 +14,6 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -1,5 +1,5 @@
-#include "song/undo.h"
 #include "platform/song_document_commands.h"
+#include "song/undo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/song_activation.h"
 #include "host/kernel/errors.h"
 #include "host/kernel/files.h"
 #include "host/kernel/folders.h"
@@ -15,15 +16,16 @@
 #include "host/mem/bytes.h"
 #include "host/user/common_dialogs.h"
 #include "platform/alerts.h"
-#include "platform/document_types.h"
 #include "platform/deferred_calls.h"
 #include "platform/document_order.h"
+#include "platform/document_types.h"
 #include "platform/editor_windows.h"
 #include "platform/main_loop.h"
 #include "platform/os_error_alerts.h"
 #include "platform/recent_files.h"
 #include "platform/screensets.h"
 #include "platform/selection_windows.h"
+#include "platform/window_commands.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
@@ -32,9 +34,7 @@
 #include "song/midi_file_import.h"
 #include "song/notice_codes.h"
 #include "song/open_songs.h"
-#include "engine/song_activation.h"
 #include "song/song_files.h"
-#include "platform/window_commands.h"
 #include "song/song_load_hooks.h"
 
 namespace orvandel {

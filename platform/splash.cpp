@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/tick_clock.h"
 #include "forms/walk_clip.h"
-#include "host/gdi/blit.h"
 #include "host/gdi/bitmap.h"
+#include "host/gdi/blit.h"
 #include "host/gdi/dc.h"
 #include "host/gdi/icon.h"
 #include "host/gdi/objects.h"
@@ -14,9 +13,10 @@
 #include "host/kernel/resources.h"
 #include "host/user/metrics.h"
 #include "host/user/window_constants.h"
-#include "platform/program_identity.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
+#include "platform/program_identity.h"
+#include "platform/tick_clock.h"
 #include "platform/window_manager.h"
 
 namespace orvandel {

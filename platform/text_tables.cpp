@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/tick_clock.h"
 #include "host/kernel/profile.h"
 #include "host/kernel/registry.h"
 #include "host/kernel/resources.h"
 #include "platform/alerts.h"
 #include "platform/preferences.h"
+#include "platform/tick_clock.h"
 
 namespace orvandel {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/front_window_close.h"
 #include "forms/bitmap_textures.h"
 #include "forms/form_walker.h"
 #include "forms/item_drawing.h"
+#include "forms/mouse_input.h"
 #include "forms/walk_context.h"
 #include "host/gdi/clip.h"
 #include "host/gdi/dc.h"
@@ -14,7 +14,7 @@
 #include "platform/dialog_window.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "forms/mouse_input.h"
+#include "platform/front_window_close.h"
 #include "platform/text_tables.h"
 #include "platform/window_manager.h"
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "forms/mouse_input.h"
 #include "host/gdi/bitmap.h"
 #include "host/gdi/blit.h"
 #include "host/gdi/dc.h"
@@ -26,7 +27,6 @@
 #include "platform/key_state.h"
 #include "platform/main_loop.h"
 #include "platform/pattern_fill.h"
-#include "forms/mouse_input.h"
 #include "platform/window_helpers.h"
 #include "platform/window_manager.h"
 #include "song/documents.h"

@@ -1,5 +1,6 @@
 #include "platform/window_helpers.h"
 
+#include "forms/mouse_tracking.h"
 #include "forms/text_edit_box.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
@@ -8,7 +9,6 @@
 #include "platform/alerts.h"
 #include "platform/document_order.h"
 #include "platform/drawing_port.h"
-#include "forms/mouse_tracking.h"
 #include "platform/text_edit_fields.h"
 #include "platform/window_manager.h"
 #include "song/edit_lock.h"

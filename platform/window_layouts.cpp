@@ -2,12 +2,12 @@
 
 #include "platform/alerts.h"
 #include "platform/editor_view_state.h"
+#include "platform/song_pointers.h"
 #include "platform/window_types.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

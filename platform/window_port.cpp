@@ -1,5 +1,6 @@
 #include "platform/window_port.h"
 
+#include "forms/mouse_input.h"
 #include "forms/mouse_position.h"
 #include "forms/screen_port.h"
 #include "host/gdi.h"
@@ -8,7 +9,6 @@
 #include "platform/brush_table.h"
 #include "platform/drawing_port.h"
 #include "platform/monitor_functions.h"
-#include "forms/mouse_input.h"
 
 namespace orvandel {
 namespace {

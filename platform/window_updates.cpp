@@ -3,17 +3,17 @@
 #include <utility>
 #include <vector>
 
-#include "song/change_queue.h"
 #include "forms/form_walker.h"
 #include "forms/item_drawing.h"
+#include "forms/mouse_input.h"
 #include "forms/scrolling.h"
 #include "forms/walk_context.h"
 #include "host/user/paint.h"
 #include "platform/editor_windows.h"
-#include "forms/mouse_input.h"
 #include "platform/port_switching.h"
-#include "platform/window_manager.h"
 #include "platform/song_pointers.h"
+#include "platform/window_manager.h"
+#include "song/change_queue.h"
 
 namespace orvandel {
 namespace {

@@ -6,16 +6,17 @@
 #include <cstring>
 #include <vector>
 
-#include "song/engine_hooks.h"
-#include "song/change_queue.h"
 #include "platform/alerts.h"
-#include "platform/editor_window_record.h"
 #include "platform/current_editor_window.h"
-#include "platform/window_hooks.h"
+#include "platform/editor_window_record.h"
 #include "platform/modifier_keys.h"
+#include "platform/song_pointers.h"
+#include "platform/window_hooks.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "song/editor_hooks.h"
+#include "song/engine_hooks.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_order.h"
@@ -35,7 +36,6 @@
 #include "song/song_header.h"
 #include "song/song_layout.h"
 #include "song/song_memory.h"
-#include "platform/song_pointers.h"
 #include "song/track_objects.h"
 #include "song/undo.h"
 

@@ -7,6 +7,7 @@
 
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
+#include "platform/song_pointers.h"
 #include "song/big_endian_templates.h"
 #include "song/byte_order_templates.h"
 #include "song/event_cells.h"
@@ -14,7 +15,6 @@
 #include "song/song_block.h"
 #include "song/song_files.h"
 #include "song/song_layout.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -3,12 +3,13 @@
 #include <array>
 #include <cstring>
 
-#include "song/engine_hooks.h"
-#include "platform/input_state.h"
-#include "platform/window_hooks.h"
 #include "platform/current_editor_window.h"
+#include "platform/input_state.h"
+#include "platform/song_pointers.h"
+#include "platform/window_hooks.h"
 #include "song/edit_lock.h"
 #include "song/editor_hooks.h"
+#include "song/engine_hooks.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
@@ -16,7 +17,6 @@
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_layout.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

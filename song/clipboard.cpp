@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "song/pending_sequence_update.h"
-#include "song/change_queue.h"
 #include "platform/alerts.h"
+#include "platform/song_pointers.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "song/edit_lock.h"
 #include "song/editor_hooks.h"
 #include "song/event_cells.h"
@@ -20,6 +20,7 @@
 #include "song/list_items.h"
 #include "song/notice_codes.h"
 #include "song/object_placement.h"
+#include "song/pending_sequence_update.h"
 #include "song/quiet_alerts.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
@@ -30,7 +31,6 @@
 #include "song/song_header.h"
 #include "song/song_layout.h"
 #include "song/song_memory.h"
-#include "platform/song_pointers.h"
 #include "song/tempo_list_marks.h"
 #include "song/track_objects.h"
 #include "song/track_tables.h"

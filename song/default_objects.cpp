@@ -2,13 +2,13 @@
 
 #include <map>
 
+#include "platform/alerts.h"
+#include "platform/current_editor_window.h"
+#include "platform/window_hooks.h"
+#include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "song/environment_object.h"
 #include "song/environment_objects.h"
-#include "song/change_queue.h"
-#include "platform/alerts.h"
-#include "platform/window_hooks.h"
-#include "platform/current_editor_window.h"
-#include "song/change_notices.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/notice_codes.h"

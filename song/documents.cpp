@@ -6,10 +6,10 @@
 #include "host/kernel/errors.h"
 #include "host/kernel/files.h"
 #include "host/kernel/text_case.h"
-#include "platform/window_hooks.h"
-#include "song/open_songs.h"
-#include "song/engine_hooks.h"
 #include "platform/song_pointers.h"
+#include "platform/window_hooks.h"
+#include "song/engine_hooks.h"
+#include "song/open_songs.h"
 
 namespace orvandel {
 namespace {

@@ -7,12 +7,12 @@
 #include <mutex>
 #include <vector>
 
-#include "song/environment_objects.h"
-#include "song/engine_hooks.h"
-#include "platform/input_state.h"
 #include "host/kernel/clock.h"
 #include "platform/cursors.h"
 #include "platform/debug_trace.h"
+#include "platform/input_state.h"
+#include "song/engine_hooks.h"
+#include "song/environment_objects.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
 

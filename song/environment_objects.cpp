@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "song/environment_object.h"
 #include "platform/alerts.h"
 #include "song/drum_map_defaults.h"
 #include "song/edit_lock.h"
+#include "song/environment_object.h"
 #include "song/event_cells.h"
 #include "song/list_item.h"
 #include "song/list_items.h"

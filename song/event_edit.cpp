@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "song/time_conversion.h"
 #include "host/mem/address_space.h"
 #include "platform/alerts.h"
 #include "platform/current_editor_window.h"
@@ -20,6 +19,7 @@
 #include "song/object_placement.h"
 #include "song/sequences.h"
 #include "song/song_memory.h"
+#include "song/time_conversion.h"
 
 namespace orvandel {
 namespace {

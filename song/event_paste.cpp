@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/current_editor_window.h"
+#include "song/change_queue.h"
 #include "song/editor_hooks.h"
 #include "song/event_cells.h"
 #include "song/event_copy.h"

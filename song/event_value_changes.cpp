@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "song/change_queue.h"
 #include "platform/alerts.h"
 #include "platform/modifier_keys.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "song/edit_lock.h"
 #include "song/event_edit.h"
 #include "song/event_selection.h"

@@ -4,13 +4,14 @@
 #include <cstring>
 #include <vector>
 
-#include "song/environment_object.h"
 #include "platform/alerts.h"
 #include "platform/current_editor_window.h"
+#include "platform/song_pointers.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
 #include "song/editor_hooks.h"
+#include "song/environment_object.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_order.h"
@@ -25,7 +26,6 @@
 #include "song/song_header.h"
 #include "song/song_layout.h"
 #include "song/song_memory.h"
-#include "platform/song_pointers.h"
 #include "song/track_objects.h"
 #include "song/track_tables.h"
 #include "song/undo.h"

@@ -2,15 +2,15 @@
 
 #include <vector>
 
-#include "song/change_queue.h"
-#include "platform/tick_clock.h"
 #include "platform/alerts.h"
 #include "platform/current_editor_window.h"
+#include "platform/tick_clock.h"
 #include "song/arrangement_compile.h"
+#include "song/cell_walk.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "song/edit_lock.h"
 #include "song/editor_hooks.h"
-#include "song/cell_walk.h"
 #include "song/event_cells.h"
 #include "song/event_copy.h"
 #include "song/event_edit.h"

@@ -4,14 +4,13 @@
 #include <cstring>
 #include <set>
 
-#include "song/environment_object.h"
-#include "song/time_conversion.h"
 #include "host/kernel/errors.h"
 #include "host/kernel/files.h"
 #include "host/kernel/handles.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/preferences.h"
+#include "song/environment_object.h"
 #include "song/event_cells.h"
 #include "song/event_text.h"
 #include "song/launch_record.h"
@@ -20,6 +19,7 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
+#include "song/time_conversion.h"
 #include "song/track_tables.h"
 
 namespace orvandel {

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "song/environment_object.h"
-#include "song/time_conversion.h"
-#include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
+#include "platform/song_pointers.h"
+#include "song/change_queue.h"
 #include "song/documents.h"
 #include "song/edit_lock.h"
+#include "song/environment_object.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/event_order.h"
@@ -29,7 +29,7 @@
 #include "song/signature_state.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
-#include "platform/song_pointers.h"
+#include "song/time_conversion.h"
 #include "song/track_tables.h"
 
 namespace orvandel {

@@ -1,7 +1,7 @@
 #include "song/midi_file_services.h"
 
-#include "song/environment_object.h"
 #include "song/engine_hooks.h"
+#include "song/environment_object.h"
 #include <cstring>
 
 #include "host/mem/bytes.h"

@@ -5,6 +5,7 @@
 
 #include "host/mem/address_space.h"
 #include "platform/alerts.h"
+#include "platform/song_pointers.h"
 #include "song/arrangement_compile.h"
 #include "song/cell_walk.h"
 #include "song/change_notices.h"
@@ -29,7 +30,6 @@
 #include "song/song_header.h"
 #include "song/song_layout.h"
 #include "song/song_memory.h"
-#include "platform/song_pointers.h"
 #include "song/track_objects.h"
 #include "song/track_tables.h"
 

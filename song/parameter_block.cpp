@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/mem/address_space.h"
+#include "platform/song_pointers.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/event_search.h"
@@ -10,7 +11,6 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_files.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

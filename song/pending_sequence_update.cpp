@@ -1,13 +1,13 @@
 #include "song/pending_sequence_update.h"
 
-#include "song/environment_object.h"
+#include "platform/song_pointers.h"
 #include "song/change_notices.h"
+#include "song/environment_object.h"
 #include "song/event_cells.h"
 #include "song/event_order.h"
 #include "song/notice_codes.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "song/track_objects.h"
 
 namespace orvandel {

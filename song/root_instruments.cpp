@@ -3,8 +3,8 @@
 #include "song/engine_hooks.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "song/song_header.h"
 #include "song/song_block.h"
+#include "song/song_header.h"
 #include "song/song_memory.h"
 #include "song/track_tables.h"
 

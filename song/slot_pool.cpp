@@ -1,8 +1,8 @@
 #include "song/slot_pool.h"
 
-#include "song/environment_objects.h"
 #include "platform/alerts.h"
 #include "song/edit_lock.h"
+#include "song/environment_objects.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/sequences.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "song/tempo_map.h"
-#include "platform/input_state.h"
 #include "platform/current_editor_window.h"
+#include "platform/input_state.h"
 #include "song/signature_state.h"
 #include "song/song_header.h"
+#include "song/tempo_map.h"
 
 namespace orvandel {
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "song/environment_objects.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/debug_trace.h"
@@ -10,6 +9,7 @@
 #include "song/default_objects.h"
 #include "song/edit_lock.h"
 #include "song/editor_hooks.h"
+#include "song/environment_objects.h"
 #include "song/event_cell.h"
 #include "song/list_item.h"
 #include "song/list_items.h"

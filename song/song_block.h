@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "song/song_layout.h"
 #include "platform/song_pointers.h"
+#include "song/song_layout.h"
 
 namespace orvandel {
 

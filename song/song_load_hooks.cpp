@@ -1,10 +1,10 @@
 #include "song/song_load_hooks.h"
 
+#include "platform/song_pointers.h"
 #include "song/engine_hooks.h"
 #include "song/event_cells.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "song/tempo_operations.h"
 
 namespace orvandel {

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/song_pointers.h"
 #include "song/big_endian_song.h"
 #include "song/root_instruments.h"
-#include "platform/song_pointers.h"
 #include "song/tempo_list_check.h"
 
 namespace orvandel {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "song/environment_object.h"
 #include "host/mem/bytes.h"
+#include "song/environment_object.h"
 #include "song/event_cell.h"
 #include "song/list_item.h"
 #include "song/list_items.h"

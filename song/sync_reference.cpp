@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "song/position_take_over.h"
-#include "song/tempo_map.h"
-#include "song/time_conversion.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_value_changes.h"
-#include "song/song_time_bounds.h"
+#include "song/position_take_over.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
+#include "song/song_time_bounds.h"
+#include "song/tempo_map.h"
 #include "song/tempo_operations.h"
+#include "song/time_conversion.h"
 
 namespace orvandel {
 namespace {

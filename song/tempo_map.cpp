@@ -4,13 +4,13 @@
 #include <atomic>
 #include <climits>
 
-#include "song/time_conversion.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
+#include "song/time_conversion.h"
 
 namespace orvandel {
 namespace {

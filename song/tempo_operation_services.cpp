@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "song/tempo_map.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
+#include "song/tempo_map.h"
 #include "song/tempo_operations.h"
 #include "song/undo.h"
 

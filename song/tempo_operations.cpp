@@ -4,23 +4,23 @@
 #include <cstdint>
 #include <vector>
 
-#include "song/tempo_map.h"
-#include "song/time_conversion.h"
 #include "host/kernel/arith.h"
 #include "host/kernel/clock.h"
-#include "platform/front_window_close.h"
 #include "platform/alerts.h"
+#include "platform/front_window_close.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
 #include "song/engine_hooks.h"
-#include "song/quiet_song_edit.h"
 #include "song/event_copy.h"
 #include "song/event_edit.h"
 #include "song/event_selection.h"
 #include "song/list_items.h"
+#include "song/quiet_song_edit.h"
 #include "song/sequences.h"
 #include "song/song_memory.h"
+#include "song/tempo_map.h"
 #include "song/tempo_operation_services.h"
+#include "song/time_conversion.h"
 
 namespace orvandel {
 

@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "song/tempo_map.h"
 #include "platform/song_pointers.h"
+#include "song/tempo_map.h"
 
 namespace orvandel {
 

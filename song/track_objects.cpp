@@ -4,16 +4,17 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/alerts.h"
+#include "platform/current_editor_window.h"
+#include "platform/interface_hooks.h"
+#include "platform/song_pointers.h"
+#include "song/arrangement_compile.h"
+#include "song/cell_walk.h"
+#include "song/change_notices.h"
+#include "song/edit_lock.h"
+#include "song/engine_hooks.h"
 #include "song/environment_object.h"
 #include "song/environment_objects.h"
-#include "song/engine_hooks.h"
-#include "platform/alerts.h"
-#include "platform/interface_hooks.h"
-#include "platform/current_editor_window.h"
-#include "song/arrangement_compile.h"
-#include "song/change_notices.h"
-#include "song/cell_walk.h"
-#include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/launch_record.h"
@@ -26,7 +27,6 @@
 #include "song/song_header.h"
 #include "song/song_layout.h"
 #include "song/song_memory.h"
-#include "platform/song_pointers.h"
 #include "song/track_tables.h"
 #include "song/undo.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "song/change_queue.h"
 #include "platform/alerts.h"
+#include "song/change_queue.h"
 #include "song/edit_lock.h"
 #include "song/editor_hooks.h"
 #include "song/launches.h"

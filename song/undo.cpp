@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "song/change_queue.h"
 #include "platform/alerts.h"
 #include "platform/current_editor_window.h"
 #include "platform/key_names.h"
 #include "platform/window_hooks.h"
 #include "song/arrangement_compile.h"
+#include "song/change_queue.h"
 #include "song/clipboard.h"
 #include "song/event_copy.h"
 #include "song/list_items.h"

@@ -25,8 +25,8 @@
 #include <cstdint>
 
 #include "platform/handle_memory.h"
-#include "platform/text.h"
 #include "platform/song_pointers.h"
+#include "platform/text.h"
 
 namespace orvandel {
 

@@ -2,7 +2,6 @@
 // every type and the folder merge; the selection copy-back for the score.
 #include <string>
 
-#include "song/engine_hooks.h"
 #include "platform/alerts.h"
 #include "platform/preferences.h"
 #include "song/arrangement_compile.h"
@@ -10,6 +9,7 @@
 #include "song/documents.h"
 #include "song/edit_lock.h"
 #include "song/editor_hooks.h"
+#include "song/engine_hooks.h"
 #include "song/event_copy.h"
 #include "song/event_edit.h"
 #include "song/event_search.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/song_pointers.h"
 #include "song/editor_hooks.h"
 #include "song/list_items.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <string>
 
-#include "song/parameter_block.h"
 #include "forms/form_tree.h"
 #include "platform/editor_window_record.h"
+#include "song/parameter_block.h"
 
 namespace orvandel {
 

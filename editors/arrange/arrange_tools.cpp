@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "forms/mouse_input.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/drawing_port.h"
-#include "forms/mouse_input.h"
 #include "platform/port_pen.h"
+#include "platform/song_pointers.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
@@ -19,7 +20,6 @@
 #include "song/notice_codes.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "platform/song_pointers.h"
 #include "song/undo.h"
 
 namespace orvandel {

@@ -4,21 +4,21 @@
 #include <cstring>
 #include <string>
 
-#include "editors/common/position_follow.h"
 #include "editors/arrange/arrange_parameter_box.h"
+#include "editors/arrange/arrange_window.h"
 #include "editors/arrange/launch_box_contents.h"
 #include "editors/arrange/launch_boxes.h"
 #include "editors/arrange/track_list_drawing.h"
 #include "editors/arrange/track_meters.h"
-#include "editors/arrange/arrange_window.h"
+#include "editors/common/arrange_rows.h"
 #include "editors/common/draw_flags.h"
+#include "editors/common/position_follow.h"
 #include "editors/common/position_line.h"
 #include "editors/common/ruler_drawing.h"
 #include "editors/common/time_axis.h"
 #include "editors/common/toolbox.h"
 #include "editors/common/window_sequences.h"
 #include "editors/common/window_titles.h"
-#include "song/environment_object.h"
 #include "engine/windows/track_mixer.h"
 #include "forms/editor_frame.h"
 #include "forms/scrolling.h"
@@ -30,10 +30,11 @@
 #include "platform/document_order.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
-#include "platform/window_types.h"
-#include "editors/common/arrange_rows.h"
 #include "platform/song_document_commands.h"
+#include "platform/song_pointers.h"
+#include "platform/window_types.h"
 #include "song/documents.h"
+#include "song/environment_object.h"
 #include "song/event_cells.h"
 #include "song/event_paste.h"
 #include "song/event_search.h"
@@ -43,7 +44,6 @@
 #include "song/sequences.h"
 #include "song/snap_position.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "song/change_queue.h"
 #include "platform/editor_window_record.h"
+#include "song/change_queue.h"
 
 namespace orvandel {
 

@@ -2,13 +2,14 @@
 
 #include "editors/arrange/launch_track_checks.h"
 #include "editors/event_list/list_delete.h"
-#include "song/change_queue.h"
 #include "platform/alerts.h"
 #include "platform/document_order.h"
 #include "platform/editor_windows.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "song/clipboard.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
@@ -24,7 +25,6 @@
 #include "song/object_placement.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "platform/song_pointers.h"
 #include "song/track_objects.h"
 #include "song/undo.h"
 

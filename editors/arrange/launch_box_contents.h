@@ -10,8 +10,8 @@
 #include <span>
 
 #include "editors/common/parameter_box.h"
-#include "song/change_queue.h"
 #include "forms/form_tree.h"
+#include "song/change_queue.h"
 #include "song/song_block.h"
 
 namespace orvandel {

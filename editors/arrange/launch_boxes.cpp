@@ -22,6 +22,7 @@
 #include "platform/font_cache.h"
 #include "platform/offscreen_buffer.h"
 #include "platform/preferences.h"
+#include "platform/song_pointers.h"
 #include "song/arrangement_compile.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
@@ -29,7 +30,6 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -7,18 +7,18 @@
 #include "editors/common/time_axis.h"
 #include "editors/common/window_link.h"
 #include "editors/common/window_views.h"
+#include "forms/mouse_input.h"
 #include "forms/walk_context.h"
 #include "forms/widget_drawing.h"
-#include "forms/mouse_input.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
+#include "platform/song_pointers.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

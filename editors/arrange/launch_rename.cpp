@@ -11,13 +11,13 @@
 #include "forms/text_edit_box.h"
 #include "forms/walk_context.h"
 #include "platform/editor_windows.h"
+#include "platform/song_pointers.h"
 #include "song/event_cells.h"
 #include "song/event_search.h"
 #include "song/launch_record.h"
 #include "song/list_items.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "platform/song_pointers.h"
 #include "song/undo.h"
 
 namespace orvandel {

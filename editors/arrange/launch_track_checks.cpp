@@ -1,6 +1,7 @@
 #include "editors/arrange/launch_track_checks.h"
 
 #include "platform/alerts.h"
+#include "platform/song_pointers.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
@@ -8,7 +9,6 @@
 #include "song/list_items.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "platform/song_pointers.h"
 #include "song/track_objects.h"
 #include "song/track_tables.h"
 

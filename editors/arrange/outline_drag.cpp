@@ -1,9 +1,9 @@
 #include "editors/arrange/outline_drag.h"
 
-#include "song/change_queue.h"
+#include "forms/mouse_input.h"
 #include "platform/cursors.h"
 #include "platform/drawing_primitives.h"
-#include "forms/mouse_input.h"
+#include "song/change_queue.h"
 
 namespace orvandel {
 

@@ -6,11 +6,12 @@
 #include <cstring>
 
 #include "editors/common/env_object_helpers.h"
-#include "song/environment_object.h"
 #include "engine/patch_names.h"
 #include "forms/field_clicks.h"
 #include "forms/field_values.h"
 #include "forms/item_drawing.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "forms/popup_list_window.h"
 #include "forms/value_display.h"
 #include "forms/value_entry.h"
@@ -20,12 +21,11 @@
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
 #include "platform/popup_choice.h"
-#include "forms/mouse_input.h"
-#include "forms/mouse_tracking.h"
+#include "platform/song_pointers.h"
+#include "song/environment_object.h"
+#include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "song/sequences.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

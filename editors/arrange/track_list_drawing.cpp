@@ -6,9 +6,9 @@
 
 #include "editors/arrange/track_list_clicks.h"
 #include "editors/arrange/track_rows.h"
+#include "editors/common/arrange_rows.h"
 #include "editors/common/draw_flags.h"
 #include "editors/common/editor_colors.h"
-#include "song/environment_object.h"
 #include "engine/patch_names.h"
 #include "forms/editor_frame.h"
 #include "forms/small_icons.h"
@@ -21,11 +21,11 @@
 #include "platform/drawing_primitives.h"
 #include "platform/offscreen_buffer.h"
 #include "platform/preferences.h"
-#include "editors/common/arrange_rows.h"
+#include "platform/song_pointers.h"
+#include "song/environment_object.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "song/track_tables.h"
 
 namespace orvandel {

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "forms/color_records.h"
-#include "host/gdi/gdi_types.h"
 #include "forms/form_tree.h"
+#include "host/gdi/gdi_types.h"
 #include "platform/editor_window_record.h"
 #include "song/song_block.h"
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "platform/arrange_window_record.h"
-#include "forms/editor_frame.h"
-#include "forms/walk_context.h"
-#include "platform/editor_windows.h"
-#include "forms/mouse_input.h"
-#include "platform/offscreen_buffer.h"
 #include "editors/common/arrange_rows.h"
+#include "forms/editor_frame.h"
+#include "forms/mouse_input.h"
+#include "forms/walk_context.h"
+#include "platform/arrange_window_record.h"
+#include "platform/editor_windows.h"
+#include "platform/offscreen_buffer.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/track_tables.h"

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/editor_services.h"
 #include "platform/current_editor_window.h"
+#include "platform/editor_services.h"
 #include "platform/window_types.h"
 
 namespace orvandel {

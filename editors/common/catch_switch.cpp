@@ -1,9 +1,9 @@
 #include "editors/common/catch_switch.h"
 
 #include "forms/form_redraw.h"
+#include "platform/song_pointers.h"
 #include "platform/window_types.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

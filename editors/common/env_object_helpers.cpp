@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "song/environment_object.h"
-#include "song/environment_objects.h"
 #include "engine/recording.h"
 #include "engine/windows/track_mixer_window.h"
 #include "forms/text_edit_box.h"
@@ -11,6 +9,8 @@
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
 #include "song/edit_lock.h"
+#include "song/environment_object.h"
+#include "song/environment_objects.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/sequence_header.h"

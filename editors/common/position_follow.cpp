@@ -11,10 +11,10 @@
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "platform/editor_windows.h"
+#include "platform/song_pointers.h"
 #include "platform/window_types.h"
 #include "song/snap_position.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

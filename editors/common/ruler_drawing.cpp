@@ -16,11 +16,11 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
+#include "platform/song_pointers.h"
 #include "song/notice_codes.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -9,10 +9,10 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
+#include "platform/song_pointers.h"
 #include "song/event_cells.h"
 #include "song/sequence_header.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

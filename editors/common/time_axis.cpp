@@ -4,11 +4,11 @@
 #include <limits>
 
 #include "editors/common/editor_common_hooks.h"
+#include "forms/mouse_input.h"
 #include "forms/walk_context.h"
 #include "host/kernel/arith.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
-#include "forms/mouse_input.h"
 #include "platform/window_types.h"
 #include "song/launches.h"
 

@@ -21,8 +21,8 @@
 
 #include <cstdint>
 
-#include "host/mem/address_space.h"
 #include "editors/common/position_map_record.h"
+#include "host/mem/address_space.h"
 #include "platform/editor_view_state.h"
 #include "platform/editor_window_record.h"
 

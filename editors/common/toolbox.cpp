@@ -15,6 +15,8 @@
 #include "forms/form_redraw.h"
 #include "forms/hit_testing.h"
 #include "forms/item_drawing.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "host/automation/script_commands.h"
@@ -32,8 +34,6 @@
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
-#include "forms/mouse_input.h"
-#include "forms/mouse_tracking.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/arrange_window_record.h"
 #include "editors/common/time_axis.h"
 #include "editors/common/window_views.h"
 #include "forms/editor_frame.h"
+#include "platform/arrange_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/menu_items.h"
 #include "platform/window_types.h"

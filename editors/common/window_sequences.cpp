@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "editors/common/window_titles.h"
+#include "forms/mouse_input.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
-#include "forms/mouse_input.h"
 #include "platform/preferences.h"
+#include "platform/song_pointers.h"
 #include "platform/window_types.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
@@ -18,7 +19,6 @@
 #include "song/sequences.h"
 #include "song/slot_pool.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

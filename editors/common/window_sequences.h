@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "editors/common/window_link.h"
-#include "song/change_queue.h"
 #include "platform/editor_window_record.h"
+#include "song/change_queue.h"
 #include "song/song_block.h"
 
 namespace orvandel {

@@ -5,14 +5,14 @@
 
 #include "editors/common/editor_common_hooks.h"
 #include "editors/common/window_sequences.h"
-#include "song/environment_object.h"
 #include "platform/editor_windows.h"
+#include "platform/song_pointers.h"
 #include "platform/window_types.h"
 #include "song/arrangement_compile.h"
+#include "song/environment_object.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

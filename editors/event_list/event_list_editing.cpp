@@ -2,9 +2,9 @@
 
 #include "editors/event_list/event_list_view.h"
 #include "engine/engine_commands.h"
-#include "platform/tick_clock.h"
-#include "platform/editor_windows.h"
 #include "forms/mouse_input.h"
+#include "platform/editor_windows.h"
+#include "platform/tick_clock.h"
 #include "platform/window_types.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"

@@ -16,6 +16,7 @@
 #include "forms/editor_frame.h"
 #include "forms/scrolling.h"
 #include "platform/editor_windows.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/arrangement_compile.h"
@@ -23,7 +24,6 @@
 #include "song/notice_codes.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

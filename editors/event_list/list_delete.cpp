@@ -2,10 +2,9 @@
 
 #include <vector>
 
-#include "song/parameter_block.h"
+#include "forms/mouse_tracking.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
-#include "forms/mouse_tracking.h"
 #include "platform/window_types.h"
 #include "song/clipboard.h"
 #include "song/editor_hooks.h"
@@ -15,6 +14,7 @@
 #include "song/event_selection.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
+#include "song/parameter_block.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_block.h"

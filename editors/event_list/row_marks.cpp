@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/song_pointers.h"
 #include "platform/window_native_state.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

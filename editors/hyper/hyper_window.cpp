@@ -12,8 +12,8 @@
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "platform/editor_windows.h"
-#include "platform/window_manager.h"
 #include "platform/song_pointers.h"
+#include "platform/window_manager.h"
 
 namespace orvandel {
 namespace {

@@ -1,10 +1,10 @@
 #include "editors/hyper/lane_definition.h"
 
 #include "editors/common/env_object_helpers.h"
-#include "song/environment_object.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
+#include "song/environment_object.h"
 #include "song/hyper_lane_definition.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"

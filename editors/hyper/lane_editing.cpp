@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "song/event_cells.h"
 #include "song/edit_lock.h"
+#include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/quiet_song_edit.h"
 #include "song/sequences.h"

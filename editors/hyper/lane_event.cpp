@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "song/time_conversion.h"
 #include "song/event_cells.h"
+#include "song/time_conversion.h"
 
 namespace orvandel {
 namespace {

@@ -15,6 +15,7 @@
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
 #include "platform/editor_windows.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/event_cells.h"
@@ -22,7 +23,6 @@
 #include "song/launch_record.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

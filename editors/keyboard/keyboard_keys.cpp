@@ -4,11 +4,11 @@
 
 #include "engine/engine_commands.h"
 #include "engine/recording.h"
-#include "song/change_queue.h"
+#include "forms/mouse_input.h"
 #include "host/user/activation.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "forms/mouse_input.h"
+#include "song/change_queue.h"
 #include "song/sequences.h"
 
 namespace orvandel {

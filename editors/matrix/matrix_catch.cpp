@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "editors/arrange/track_rows.h"
+#include "editors/common/arrange_rows.h"
+#include "editors/common/catch_switch.h"
 #include "editors/common/time_axis.h"
 #include "editors/common/window_sequences.h"
 #include "editors/event_list/event_list_layout.h"
@@ -10,17 +12,15 @@
 #include "editors/matrix/matrix_key_axis.h"
 #include "forms/editor_frame.h"
 #include "host/user/paint.h"
-#include "editors/common/catch_switch.h"
 #include "platform/editor_windows.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
-#include "editors/common/arrange_rows.h"
 #include "song/event_cells.h"
 #include "song/event_search.h"
 #include "song/launch_record.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

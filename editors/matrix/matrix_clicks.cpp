@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "editors/arrange/arrange_tools.h"
 #include "editors/arrange/arrange_rubber_band.h"
+#include "editors/arrange/arrange_tools.h"
 #include "editors/arrange/launch_clicks.h"
+#include "editors/common/catch_switch.h"
 #include "editors/common/scrub_tool.h"
 #include "editors/common/time_axis.h"
 #include "editors/common/toolbox.h"
@@ -20,8 +21,9 @@
 #include "editors/matrix/matrix_updates.h"
 #include "editors/matrix/matrix_window.h"
 #include "forms/auto_scroll.h"
-#include "song/change_queue.h"
 #include "forms/editor_frame.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "forms/positions.h"
 #include "forms/rubber_band.h"
 #include "forms/walk_context.h"
@@ -29,12 +31,11 @@
 #include "host/user/activation.h"
 #include "platform/cursors.h"
 #include "platform/drawing_port.h"
-#include "editors/common/catch_switch.h"
 #include "platform/editor_windows.h"
-#include "forms/mouse_input.h"
-#include "forms/mouse_tracking.h"
+#include "platform/song_pointers.h"
 #include "platform/text.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
@@ -46,7 +47,6 @@
 #include "song/sequences.h"
 #include "song/snap_position.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "song/undo.h"
 
 namespace orvandel {

@@ -12,12 +12,12 @@
 #include "host/automation/script_commands.h"
 #include "host/user/window_calls.h"
 #include "platform/editor_windows.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
 #include "song/sequences.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -9,12 +9,12 @@
 #include "editors/matrix/matrix_window.h"
 #include "engine/sequencer_input.h"
 #include "platform/editor_windows.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
 #include "song/event_cells.h"
 #include "song/notice_codes.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

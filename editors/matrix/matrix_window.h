@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
-#include "forms/form_tree.h"
 #include "forms/editor_frame.h"
+#include "forms/form_tree.h"
 #include "platform/editor_window_record.h"
 
 namespace orvandel {

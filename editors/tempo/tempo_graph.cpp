@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "song/tempo_map.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
@@ -13,6 +12,7 @@
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/song_layout.h"
+#include "song/tempo_map.h"
 
 namespace orvandel {
 

@@ -1,16 +1,16 @@
 #include "editors/tempo/tempo_list_create.h"
 
-#include "song/tempo_map.h"
 #include "forms/mouse_input.h"
 #include "forms/mouse_tracking.h"
+#include "platform/song_pointers.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/event_selection.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "song/tempo_list_marks.h"
+#include "song/tempo_map.h"
 #include "song/undo.h"
 
 namespace orvandel {

@@ -6,8 +6,7 @@
 
 #include "editors/tempo/tempo_graph.h"
 #include "engine/engine_utilities.h"
-#include "song/tempo_map.h"
-#include "song/time_conversion.h"
+#include "forms/mouse_input.h"
 #include "forms/walk_context.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
@@ -18,15 +17,16 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
-#include "forms/mouse_input.h"
 #include "platform/preferences_windows.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
-#include "platform/song_pointers.h"
+#include "song/tempo_map.h"
 #include "song/tempo_operation_services.h"
+#include "song/time_conversion.h"
 
 namespace orvandel {
 

@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "engine/engine_commands.h"
-#include "song/environment_object.h"
-#include "song/environment_objects.h"
 #include "engine/midi_ports.h"
 #include "engine/patch_names.h"
 #include "engine/windows/midi_mixer.h"
@@ -19,15 +17,17 @@
 #include "platform/drawing_primitives.h"
 #include "platform/editor_window_hooks.h"
 #include "platform/frame_window.h"
+#include "platform/song_pointers.h"
 #include "platform/text.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
+#include "song/environment_object.h"
+#include "song/environment_objects.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/engine_commands.h"
-#include "song/environment_object.h"
 #include "engine/mixer_messages.h"
 #include "engine/recording.h"
 #include "engine/windows/mixer_panel.h"
@@ -11,6 +10,7 @@
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "song/change_notices.h"
+#include "song/environment_object.h"
 #include "song/event_cell.h"
 #include "song/list_items.h"
 #include "song/notice_codes.h"

@@ -15,10 +15,10 @@
 
 #include <cstdint>
 
-#include "song/environment_object.h"
 #include "engine/mixer_record.h"
 #include "host/mem/address_space.h"
 #include "platform/song_pointers.h"
+#include "song/environment_object.h"
 
 namespace orvandel {
 

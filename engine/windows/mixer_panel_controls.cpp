@@ -4,15 +4,15 @@
 #include <array>
 #include <deque>
 
-#include "song/environment_object.h"
 #include "engine/mixer_messages.h"
-#include "engine/windows/midi_mixer.h"
 #include "engine/mixer_tables.h"
+#include "engine/windows/midi_mixer.h"
 #include "engine/windows/mixer_controller_names.h"
 #include "engine/windows/mixer_value_items.h"
+#include "forms/mouse_input.h"
 #include "host/mem/bytes.h"
 #include "platform/menu_items.h"
-#include "forms/mouse_input.h"
+#include "song/environment_object.h"
 
 namespace orvandel {
 namespace {

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "song/environment_object.h"
 #include "engine/mixer_record.h"
 #include "engine/windows/mixer_panel.h"
 #include "forms/form_tree.h"
+#include "song/environment_object.h"
 
 namespace orvandel {
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "song/environment_object.h"
 #include "engine/mixer_record.h"
 #include "engine/patch_name_tables.h"
 #include "engine/windows/midi_mixer.h"
@@ -17,6 +16,7 @@
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"
 #include "forms/item_drawing.h"
+#include "forms/mouse_input.h"
 #include "forms/popup_list_window.h"
 #include "forms/value_lists.h"
 #include "forms/walk_context.h"
@@ -25,10 +25,10 @@
 #include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
-#include "forms/mouse_input.h"
 #include "platform/popup_choice.h"
 #include "platform/window_helpers.h"
 #include "platform/window_manager.h"
+#include "song/environment_object.h"
 
 namespace orvandel {
 namespace {

@@ -13,6 +13,7 @@
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"
 #include "forms/item_drawing.h"
+#include "forms/mouse_input.h"
 #include "forms/popup_list_window.h"
 #include "forms/value_lists.h"
 #include "forms/walk_context.h"
@@ -22,15 +23,14 @@
 #include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
-#include "forms/mouse_input.h"
 #include "platform/popup_choice.h"
+#include "platform/song_pointers.h"
 #include "platform/window_helpers.h"
 #include "platform/window_manager.h"
 #include "song/change_notices.h"
 #include "song/notice_codes.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

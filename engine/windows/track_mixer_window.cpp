@@ -4,25 +4,25 @@
 #include <string>
 #include <vector>
 
-#include "engine/windows/track_flag.h"
 #include "engine/mixer_tables.h"
+#include "engine/windows/track_flag.h"
 #include "engine/windows/track_mixer_master.h"
 #include "engine/windows/track_mixer_value_items.h"
-#include "song/change_queue.h"
+#include "forms/mouse_input.h"
 #include "forms/walk_clip.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
 #include "platform/menu_items.h"
-#include "forms/mouse_input.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
 #include "platform/window_native_state.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "song/notice_codes.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/windows/transport_glyphs.h"
 #include "engine/windows/transport_value_items.h"
 #include "engine/windows/transport_window.h"
-#include "song/change_queue.h"
+#include "forms/mouse_input.h"
 #include "host/mem/bytes.h"
 #include "host/user/metrics.h"
 #include "host/user/paint.h"
@@ -23,15 +23,15 @@
 #include "platform/local_menus.h"
 #include "platform/menu_items.h"
 #include "platform/monitor_functions.h"
-#include "forms/mouse_input.h"
 #include "platform/port_colours.h"
 #include "platform/preferences.h"
+#include "platform/song_pointers.h"
 #include "platform/widget_rendering.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
+#include "song/change_queue.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "song/time_conversion.h"
 #include "engine/transport_operations.h"
 #include "engine/windows/transport_value_items.h"
 #include "engine/windows/transport_window.h"
@@ -12,11 +11,12 @@
 #include "forms/text_edit_box.h"
 #include "forms/timecode_values.h"
 #include "forms/value_parser.h"
+#include "platform/song_pointers.h"
 #include "song/signature_state.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
-#include "platform/song_pointers.h"
 #include "song/tempo_operations.h"
+#include "song/time_conversion.h"
 
 namespace orvandel {
 namespace {

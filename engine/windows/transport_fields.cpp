@@ -6,24 +6,24 @@
 
 #include "engine/external_sync.h"
 #include "engine/full_panic.h"
+#include "engine/locate.h"
 #include "engine/mtc_assembly.h"
 #include "engine/recording.h"
 #include "engine/recording_services.h"
-#include "song/tempo_map.h"
-#include "song/time_conversion.h"
 #include "engine/transport_operations.h"
 #include "engine/windows/instrument_box.h"
 #include "engine/windows/transport_drawing.h"
 #include "engine/windows/transport_entry.h"
 #include "engine/windows/transport_glyphs.h"
 #include "engine/windows/transport_window.h"
-#include "platform/editor_windows.h"
 #include "forms/mouse_input.h"
 #include "forms/mouse_tracking.h"
-#include "engine/locate.h"
+#include "platform/editor_windows.h"
 #include "song/signature_state.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
+#include "song/tempo_map.h"
+#include "song/time_conversion.h"
 
 namespace orvandel {
 namespace {

@@ -6,16 +6,16 @@
 #include "engine/windows/transport_fields.h"
 #include "engine/windows/transport_value_items.h"
 #include "engine/windows/transport_window.h"
-#include "song/change_queue.h"
 #include "forms/editor_frame.h"
+#include "forms/mouse_input.h"
 #include "host/user/paint.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
-#include "forms/mouse_input.h"
+#include "platform/song_pointers.h"
 #include "platform/widget_rendering.h"
 #include "platform/window_manager.h"
-#include "platform/song_pointers.h"
+#include "song/change_queue.h"
 
 namespace orvandel {
 namespace {

@@ -1,15 +1,15 @@
 #include "engine/windows/transport_menu_commands.h"
 
 #include "engine/idle_poll_neighbours.h"
+#include "forms/mouse_input.h"
 #include "host/user/paint.h"
 #include "platform/document_order.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/key_commands.h"
-#include "forms/mouse_input.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
 #include "song/song_block.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

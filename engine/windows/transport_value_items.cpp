@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "song/tempo_map.h"
 #include "engine/windows/transport_entry.h"
 #include "engine/windows/transport_fields.h"
 #include "forms/field_click_handling.h"
@@ -25,11 +24,12 @@
 #include "host/mem/address_space.h"
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
+#include "platform/song_pointers.h"
 #include "platform/window_helpers.h"
 #include "platform/window_manager.h"
 #include "song/change_notices.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
+#include "song/tempo_map.h"
 
 namespace orvandel {
 namespace {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "song/environment_objects.h"
 #include "engine/external_sync.h"
 #include "engine/mtc_assembly.h"
 #include "forms/form_redraw.h"
@@ -14,6 +13,7 @@
 #include "platform/font_cache.h"
 #include "platform/preferences.h"
 #include "song/change_notices.h"
+#include "song/environment_objects.h"
 #include "song/signature_state.h"
 #include "song/song_header.h"
 

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "host/dshow/frame_queue.h"
-#include "host/dshow/movie_source.h"
 #include "host/dshow/movie_sound.h"
+#include "host/dshow/movie_source.h"
 #include "host/dsound/com.h"
 #include "host/types.h"
 

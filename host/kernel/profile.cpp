@@ -13,9 +13,9 @@
 #include <mutex>
 
 #include "host/kernel/errors.h"
+#include "host/kernel/folders.h"
 #include "host/kernel/text_case.h"
 #include "host/kernel/text_encoding.h"
-#include "host/kernel/folders.h"
 
 namespace host {
 namespace {

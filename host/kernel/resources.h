@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/kernel/folders.h"
 #include "host/kernel/errors.h"
+#include "host/kernel/folders.h"
 #include "host/types.h"
 
 namespace host {

@@ -21,11 +21,11 @@
 #include "host/kernel/clock.h"
 #include "host/mm/jack_client.h"
 #include "host/mm/midi_event_check.h"
-#include "host/mm/system_midi_backend.h"
-#include "host/mm/system_midi_devices.h"
 #include "host/mm/midi_event_queue.h"
 #include "host/mm/midi_faults.h"
 #include "host/mm/sounding_notes.h"
+#include "host/mm/system_midi_backend.h"
+#include "host/mm/system_midi_devices.h"
 
 namespace host {
 namespace {

@@ -1,11 +1,11 @@
 // The colour dialog.
 #include <cstring>
 
+#include "host/user/activation.h"
 #include "host/user/common_dialog_run.h"
 #include "host/user/common_dialogs.h"
 #include "host/user/control_constants.h"
 #include "host/user/dialog_manager.h"
-#include "host/user/activation.h"
 #include "host/user/message_box.h"
 #include "host/user/window_calls.h"
 

@@ -5,8 +5,8 @@
 
 #include "host/gdi/window_dc.h"
 #include "host/user/activation.h"
-#include "host/user/input.h"
 #include "host/user/controls/window_scroll_bars.h"
+#include "host/user/input.h"
 #include "host/user/menu_bar.h"
 #include "host/user/message_queue.h"
 #include "host/user/metrics.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "host/gdi/dc.h"
 #include "host/gdi/drawtext.h"
 #include "host/gdi/font.h"
-#include "host/gdi/dc.h"
 #include "host/gdi/window_dc.h"
 #include "host/user/controls/window_scroll_bars.h"
 #include "host/user/menu_bar.h"

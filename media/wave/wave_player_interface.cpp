@@ -6,18 +6,18 @@
 #include <string>
 #include <thread>
 
-#include "song/environment_object.h"
 #include "media/dsound/sound_devices.h"
 #include "media/wave/peak_overview.h"
 #include "platform/alerts.h"
 #include "platform/frame_handles.h"
+#include "platform/song_pointers.h"
 #include "platform/text.h"
 #include "platform/window_hooks.h"
 #include "song/documents.h"
+#include "song/environment_object.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_memory.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -7,8 +7,8 @@
 #include "media/video_settings.h"
 #include "media/windows/video_window.h"
 #include "platform/form_dialogs.h"
-#include "platform/text.h"
 #include "platform/song_pointers.h"
+#include "platform/text.h"
 
 namespace orvandel {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "engine/engine_clock.h"
-#include "song/tempo_map.h"
-#include "song/change_queue.h"
+#include "engine/song_activation.h"
 #include "forms/form_tree.h"
+#include "forms/mouse_input.h"
 #include "host/kernel/clock.h"
 #include "host/user/paint.h"
 #include "media/movie_player.h"
@@ -15,18 +15,18 @@
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "platform/menu_items.h"
-#include "forms/mouse_input.h"
+#include "platform/song_document_commands.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
 #include "platform/window_native_state.h"
 #include "platform/window_types.h"
-#include "platform/song_document_commands.h"
+#include "song/change_queue.h"
 #include "song/documents.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/notice_codes.h"
-#include "engine/song_activation.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
+#include "song/tempo_map.h"
 
 namespace orvandel {
 namespace {

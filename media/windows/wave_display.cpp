@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "forms/mouse_input.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
 #include "media/wave/peak_overview.h"
@@ -14,11 +15,10 @@
 #include "media/windows/wave_player_window.h"
 #include "platform/cursors.h"
 #include "platform/drawing_port.h"
-#include "platform/editor_windows.h"
 #include "platform/drawing_primitives.h"
+#include "platform/editor_windows.h"
 #include "platform/font_cache.h"
 #include "platform/handle_memory.h"
-#include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 
 namespace orvandel {

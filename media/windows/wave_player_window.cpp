@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "song/environment_object.h"
 #include "forms/form_tree.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "forms/piano_keyboard.h"
 #include "forms/text_edit_box.h"
 #include "forms/walk_clip.h"
@@ -24,17 +25,16 @@
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
 #include "platform/menu_items.h"
-#include "forms/mouse_input.h"
-#include "forms/mouse_tracking.h"
+#include "platform/song_document_commands.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/default_objects.h"
+#include "song/documents.h"
 #include "song/edit_lock.h"
+#include "song/environment_object.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
-#include "platform/song_pointers.h"
-#include "platform/song_document_commands.h"
-#include "song/documents.h"
 
 namespace orvandel {
 namespace {

@@ -8,12 +8,12 @@
 #include "score/draw/bar_line_drawing.h"
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
+#include "score/draw/notation_object_drawing.h"
 #include "score/draw/thick_lines.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/staff_line_record.h"
 #include "score/model/clef_table.h"
 #include "score/model/global_format.h"
-#include "score/draw/notation_object_drawing.h"
 #include "song/signature_events.h"
 
 namespace orvandel {

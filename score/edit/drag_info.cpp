@@ -8,8 +8,8 @@
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
 #include "platform/font_cache.h"
-#include "song/signature_events.h"
 #include "platform/song_pointers.h"
+#include "song/signature_events.h"
 
 namespace orvandel {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/engine_commands.h"
+#include "platform/song_pointers.h"
 #include "song/event_cells.h"
 #include "song/launch_parameters.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -5,11 +5,11 @@
 
 #include "editors/common/catch_switch.h"
 #include "forms/auto_scroll.h"
-#include "song/change_queue.h"
-#include "host/gdi/shapes.h"
-#include "platform/drawing_port.h"
 #include "forms/mouse_input.h"
 #include "forms/mouse_tracking.h"
+#include "host/gdi/shapes.h"
+#include "platform/drawing_port.h"
+#include "song/change_queue.h"
 
 namespace orvandel {
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "song/pending_sequence_update.h"
 #include "host/mem/address_space.h"
 #include "platform/editor_window_record.h"
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "score/edit/score_selection.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_window_data.h"
-#include "score/model/score_window_record.h"
 #include "score/layout/staff_line_record.h"
+#include "score/model/score_window_record.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
@@ -20,10 +20,10 @@
 #include "song/event_selection.h"
 #include "song/event_value_changes.h"
 #include "song/list_items.h"
+#include "song/pending_sequence_update.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/signature_events.h"
-#include "platform/song_pointers.h"
 #include "song/undo.h"
 #include "song/value_change_services.h"
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "song/change_queue.h"
 #include "host/mem/address_space.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
@@ -13,9 +12,10 @@
 #include "score/edit/score_selection.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_window_data.h"
-#include "score/model/score_window_record.h"
 #include "score/layout/staff_line_record.h"
+#include "score/model/score_window_record.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "song/clipboard.h"
 #include "song/event_cells.h"
 #include "song/note_operations.h"

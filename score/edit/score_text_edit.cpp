@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "forms/mouse_input.h"
 #include "forms/text_edit_box.h"
 #include "forms/walk_context.h"
 #include "host/user/control_constants.h"
@@ -11,7 +12,6 @@
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
 #include "platform/drawing_port.h"
-#include "forms/mouse_input.h"
 #include "platform/text_edit_fields.h"
 #include "platform/window_commands.h"
 #include "platform/window_manager.h"

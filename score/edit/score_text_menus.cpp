@@ -7,22 +7,23 @@
 #include <vector>
 
 #include "forms/font_list.h"
-#include "score/edit/text_font_command.h"
+#include "forms/mouse_input.h"
 #include "forms/walk_context.h"
-#include "score/edit/score_changes.h"
 #include "host/user/message_queue.h"
 #include "host/user/messages.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/form_dialogs.h"
 #include "platform/menu_items.h"
-#include "forms/mouse_input.h"
+#include "platform/song_pointers.h"
 #include "platform/text.h"
+#include "platform/text_menu_hook.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "score/draw/glyph_drawing.h"
+#include "score/edit/score_changes.h"
 #include "score/edit/score_selection.h"
-#include "platform/text_menu_hook.h"
+#include "score/edit/text_font_command.h"
 #include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"
 #include "score/model/text_style_record.h"
@@ -36,7 +37,6 @@
 #include "song/notice_codes.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

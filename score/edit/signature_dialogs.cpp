@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "forms/form_tree.h"
-#include "platform/form_dialogs.h"
-#include "host/user/messages.h"
-#include "host/user/message_queue.h"
 #include "forms/mouse_input.h"
-#include "platform/text.h"
+#include "host/user/message_queue.h"
+#include "host/user/messages.h"
 #include "platform/boxed_text.h"
+#include "platform/form_dialogs.h"
+#include "platform/text.h"
 #include "song/change_notices.h"
 #include "song/event_cell.h"
 #include "song/notice_codes.h"

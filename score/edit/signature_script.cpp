@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "host/automation/script_commands.h"
+#include "platform/song_pointers.h"
 #include "score/edit/signature_clicks.h"
 #include "score/edit/signature_dialogs.h"
 #include "song/event_edit.h"
 #include "song/signature_events.h"
 #include "song/signature_state.h"
 #include "song/song_layout.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

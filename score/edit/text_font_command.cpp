@@ -8,6 +8,7 @@
 #include "host/kernel/arith.h"
 #include "host/user/common_dialogs.h"
 #include "platform/frame_handles.h"
+#include "platform/song_pointers.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/edit/score_changes.h"
 #include "score/model/text_style_record.h"
@@ -15,7 +16,6 @@
 #include "song/change_notices.h"
 #include "song/notice_codes.h"
 #include "song/song_block.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -8,8 +8,8 @@
 #include "score/layout/current_staff.h"
 #include "score/layout/display_lists.h"
 #include "score/layout/display_object.h"
-#include "score/model/global_format.h"
 #include "score/layout/interpretation_state.h"
+#include "score/model/global_format.h"
 
 namespace orvandel {
 

@@ -4,14 +4,15 @@
 #include <cstring>
 
 #include "platform/editor_window_record.h"
-#include "score/model/score_scale.h"
+#include "platform/song_pointers.h"
 #include "score/layout/score_window_data.h"
-#include "score/model/score_window_record.h"
 #include "score/layout/staff_list.h"
+#include "score/layout/staff_list_build.h"
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"
+#include "score/model/score_scale.h"
+#include "score/model/score_window_record.h"
 #include "score/model/style_caches.h"
-#include "score/layout/staff_list_build.h"
 #include "score/model/style_pass.h"
 #include "song/launches.h"
 #include "song/sequence_header.h"
@@ -19,7 +20,6 @@
 #include "song/signature_state.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

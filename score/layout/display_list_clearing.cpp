@@ -6,16 +6,17 @@
 #include <vector>
 
 #include "platform/document_order.h"
+#include "platform/song_pointers.h"
 #include "platform/window_types.h"
 #include "platform/window_updates.h"
-#include "score/model/display_list_digests.h"
 #include "score/layout/display_lists.h"
 #include "score/layout/score_window_data.h"
 #include "score/layout/score_window_queries.h"
-#include "score/model/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "score/layout/staff_list.h"
+#include "score/model/display_list_digests.h"
 #include "score/model/score_style_record.h"
+#include "score/model/score_window_record.h"
 #include "score/model/style_caches.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
@@ -23,7 +24,6 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

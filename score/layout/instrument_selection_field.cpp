@@ -4,10 +4,10 @@
 
 #include "engine/windows/environment_object_lists.h"
 #include "forms/field_values.h"
+#include "forms/mouse_tracking.h"
 #include "forms/walk_context.h"
 #include "platform/boxed_text.h"
 #include "platform/drawing_port.h"
-#include "forms/mouse_tracking.h"
 #include "platform/window_types.h"
 #include "score/layout/instrument_selection.h"
 #include "score/model/score_window_record.h"

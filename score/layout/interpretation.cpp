@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <numeric>
 
-#include "score/model/score_scale.h"
 #include "score/layout/current_staff.h"
-#include "score/model/display_list_digests.h"
 #include "score/layout/display_lists.h"
+#include "score/layout/interpretation_state.h"
 #include "score/layout/staff_line_record.h"
 #include "score/model/clef_table.h"
+#include "score/model/display_list_digests.h"
 #include "score/model/display_quantize.h"
 #include "score/model/global_format.h"
-#include "score/layout/interpretation_state.h"
 #include "score/model/key_naming.h"
+#include "score/model/score_scale.h"
 #include "song/event_cells.h"
 #include "song/signature_events.h"
 #include "song/signature_state.h"

@@ -8,18 +8,18 @@
 #include "platform/alerts.h"
 #include "platform/handle_memory.h"
 #include "platform/window_types.h"
-#include "score/model/score_scale.h"
 #include "score/layout/column_record.h"
 #include "score/layout/page_layout_builder.h"
 #include "score/layout/page_layout_records.h"
 #include "score/layout/page_lookups.h"
 #include "score/layout/score_block_pointers.h"
-#include "score/model/score_window_record.h"
+#include "score/layout/score_window_data.h"
 #include "score/layout/staff_line_record.h"
+#include "score/layout/staff_list_build.h"
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"
-#include "score/layout/score_window_data.h"
-#include "score/layout/staff_list_build.h"
+#include "score/model/score_scale.h"
+#include "score/model/score_window_record.h"
 
 namespace orvandel {
 

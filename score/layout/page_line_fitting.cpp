@@ -9,14 +9,14 @@
 #include "score/layout/current_staff.h"
 #include "score/layout/display_lists.h"
 #include "score/layout/display_object.h"
+#include "score/layout/interpretation.h"
 #include "score/layout/linear_columns.h"
 #include "score/layout/page_layout_builder.h"
 #include "score/layout/page_layout_records.h"
-#include "score/model/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"
-#include "score/layout/interpretation.h"
+#include "score/model/score_window_record.h"
 
 namespace orvandel {
 

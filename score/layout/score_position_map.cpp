@@ -5,8 +5,8 @@
 #include "platform/window_types.h"
 #include "score/layout/column_record.h"
 #include "score/layout/linear_columns.h"
-#include "score/model/score_window_record.h"
 #include "score/layout/score_window_sequence.h"
+#include "score/model/score_window_record.h"
 
 namespace orvandel {
 

@@ -4,8 +4,8 @@
 #include "platform/window_updates.h"
 #include "score/layout/linear_columns.h"
 #include "score/layout/score_window_data.h"
-#include "score/model/score_window_record.h"
 #include "score/layout/staff_list_build.h"
+#include "score/model/score_window_record.h"
 #include "score/model/style_pass.h"
 
 namespace orvandel {

@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "platform/editor_window_hooks.h"
-#include "platform/score_drawing_flag.h"
 #include "platform/editor_window_record.h"
+#include "platform/score_drawing_flag.h"
 #include "score/model/score_relayout_flags.h"
 
 namespace orvandel {

@@ -7,12 +7,12 @@
 #include "platform/alerts.h"
 #include "platform/handle_memory.h"
 #include "platform/window_types.h"
-#include "score/model/score_scale.h"
 #include "score/layout/score_block_pointers.h"
-#include "score/model/score_window_record.h"
 #include "score/layout/staff_list.h"
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"
+#include "score/model/score_scale.h"
+#include "score/model/score_window_record.h"
 
 namespace orvandel {
 

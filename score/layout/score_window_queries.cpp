@@ -5,9 +5,9 @@
 
 #include "platform/handle_memory.h"
 #include "platform/window_types.h"
-#include "score/model/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "score/layout/staff_list_build.h"
+#include "score/model/score_window_record.h"
 #include "song/event_search.h"
 #include "song/launches.h"
 #include "song/sequence_header.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/alerts.h"
-#include "score/model/score_scale.h"
 #include "score/layout/score_block_pointers.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/staff_line_record.h"
+#include "score/model/score_scale.h"
 #include "score/model/score_style_record.h"
 #include "score/model/score_styles.h"
 #include "score/model/style_caches.h"

@@ -4,15 +4,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "song/environment_object.h"
 #include "platform/handle_memory.h"
-#include "score/model/score_scale.h"
+#include "platform/song_pointers.h"
 #include "score/layout/instrument_selection.h"
 #include "score/layout/score_relayout.h"
-#include "score/model/score_window_record.h"
 #include "score/layout/score_window_sequence.h"
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"
+#include "score/model/score_scale.h"
+#include "score/model/score_window_record.h"
+#include "song/environment_object.h"
 #include "song/event_cells.h"
 #include "song/event_search.h"
 #include "song/launch_record.h"
@@ -23,7 +24,6 @@
 #include "song/slot_pool.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
-#include "platform/song_pointers.h"
 #include "song/track_objects.h"
 #include "song/track_tables.h"
 

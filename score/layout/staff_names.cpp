@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "editors/common/env_object_helpers.h"
-#include "song/environment_object.h"
 #include "engine/patch_names.h"
 #include "engine/windows/environment_object_lists.h"
 #include "host/mem/address_space.h"
+#include "platform/song_pointers.h"
+#include "song/environment_object.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -5,12 +5,12 @@
 
 #include "forms/field_values.h"
 #include "platform/boxed_text.h"
+#include "platform/song_pointers.h"
 #include "platform/text.h"
 #include "song/sequence_header.h"
+#include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
-#include "song/sequences.h"
 
 namespace orvandel {
 

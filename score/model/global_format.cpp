@@ -4,13 +4,13 @@
 #include <array>
 #include <cstring>
 
+#include "platform/song_pointers.h"
 #include "platform/text.h"
 #include "song/edit_lock.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/mem/bytes.h"
+#include "platform/song_pointers.h"
 #include "score/model/score_style_record.h"
 #include "score/model/score_styles.h"
 #include "song/list_items.h"
@@ -11,7 +12,6 @@
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -33,8 +33,8 @@
 #include <cstdint>
 
 #include "forms/form_tree.h"
-#include "platform/text.h"
 #include "platform/song_pointers.h"
+#include "platform/text.h"
 
 namespace orvandel {
 

@@ -4,21 +4,21 @@
 #include <cstring>
 #include <string>
 
-#include "song/change_queue.h"
 #include "forms/field_values.h"
 #include "forms/font_list.h"
 #include "forms/hit_testing.h"
 #include "forms/item_drawing.h"
+#include "forms/mouse_tracking.h"
 #include "forms/value_display.h"
 #include "forms/walk_context.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_primitives.h"
-#include "forms/mouse_tracking.h"
 #include "platform/preferences.h"
 #include "platform/text.h"
 #include "platform/text_tables.h"
 #include "score/model/score_settings_values.h"
 #include "score/model/score_text_services.h"
+#include "song/change_queue.h"
 
 namespace orvandel {
 

@@ -6,24 +6,24 @@
 #include <cstring>
 #include <vector>
 
-#include "song/environment_object.h"
 #include "platform/alerts.h"
+#include "platform/song_pointers.h"
 #include "platform/text.h"
 #include "score/model/score_text_services.h"
 #include "score/model/style_caches.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
-#include "song/notice_codes.h"
+#include "song/environment_object.h"
 #include "song/event_cells.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
+#include "song/notice_codes.h"
+#include "song/quiet_alerts.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
-#include "platform/song_pointers.h"
-#include "song/quiet_alerts.h"
 
 namespace orvandel {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/mem/address_space.h"
+#include "platform/song_pointers.h"
 #include "score/model/score_scale.h"
 #include "score/model/text_event_record.h"
 #include "score/model/text_styles.h"
@@ -19,7 +20,6 @@
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -2,6 +2,7 @@
 
 #include "forms/print_settings.h"
 #include "platform/alerts.h"
+#include "platform/song_pointers.h"
 #include "score/model/score_styles.h"
 #include "score/model/score_text_events.h"
 #include "score/model/score_text_services.h"
@@ -18,7 +19,6 @@
 #include "song/song_block.h"
 #include "song/song_files.h"
 #include "song/song_memory.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

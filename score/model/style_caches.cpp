@@ -5,14 +5,14 @@
 
 #include "forms/print_settings.h"
 #include "host/mem/bytes.h"
+#include "platform/song_pointers.h"
 #include "score/model/display_list_digests.h"
 #include "score/model/score_style_record.h"
+#include "song/list_items.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "song/list_items.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

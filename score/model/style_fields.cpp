@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/song_pointers.h"
 #include "platform/text.h"
 #include "platform/text_tables.h"
 #include "score/model/score_style_record.h"
@@ -11,7 +12,6 @@
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

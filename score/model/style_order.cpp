@@ -4,11 +4,11 @@
 #include <string>
 
 #include "platform/alerts.h"
+#include "platform/song_pointers.h"
 #include "score/model/score_styles.h"
 #include "song/list_items.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <vector>
 
-#include "song/environment_object.h"
 #include "platform/preferences.h"
+#include "platform/song_pointers.h"
 #include "platform/window_types.h"
 #include "platform/window_updates.h"
 #include "score/model/score_relayout_flags.h"
-#include "score/model/score_window_record.h"
 #include "score/model/score_style_record.h"
 #include "score/model/score_styles.h"
+#include "score/model/score_window_record.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
+#include "song/environment_object.h"
 #include "song/event_cells.h"
 #include "song/launches.h"
 #include "song/list_items.h"
@@ -20,7 +21,6 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
-#include "platform/song_pointers.h"
 #include "song/value_change_services.h"
 
 namespace orvandel {

@@ -8,6 +8,7 @@
 
 #include "forms/font_list.h"
 #include "host/mem/address_space.h"
+#include "platform/song_pointers.h"
 #include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"
 #include "song/change_notices.h"
@@ -19,7 +20,6 @@
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -3,12 +3,12 @@
 #include <array>
 
 #include "forms/walk_clip.h"
-#include "platform/window_updates.h"
 #include "platform/window_types.h"
+#include "platform/window_updates.h"
 #include "score/draw/attached_symbols.h"
 #include "score/draw/signature_drawing.h"
-#include "score/model/clef_table.h"
 #include "score/layout/score_window_data.h"
+#include "score/model/clef_table.h"
 #include "score/model/score_window_record.h"
 #include "score/window/score_window_core.h"
 

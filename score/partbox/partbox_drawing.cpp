@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "forms/editor_frame.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "platform/drawing_primitives.h"
-#include "forms/mouse_input.h"
-#include "forms/mouse_tracking.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/signature_drawing.h"
 #include "score/model/clef_table.h"

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <string>
 
+#include "forms/field_values.h"
+#include "forms/mouse_input.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "platform/boxed_text.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "forms/mouse_input.h"
-#include "forms/field_values.h"
-#include "score/model/display_quantize.h"
-#include "score/partbox/style_field_items.h"
 #include "score/layout/score_window_data.h"
+#include "score/model/display_quantize.h"
 #include "score/partbox/score_param_state.h"
+#include "score/partbox/style_field_items.h"
 #include "score/window/score_window_core.h"
 
 namespace orvandel {

@@ -7,12 +7,13 @@
 #include <string>
 
 #include "editors/arrange/launch_rename.h"
-#include "forms/walk_clip.h"
-#include "score/edit/score_changes.h"
-#include "platform/editor_windows.h"
 #include "forms/mouse_input.h"
+#include "forms/walk_clip.h"
+#include "platform/editor_windows.h"
+#include "platform/song_pointers.h"
 #include "platform/window_types.h"
 #include "score/draw/selection_feedback.h"
+#include "score/edit/score_changes.h"
 #include "score/edit/score_select_equal.h"
 #include "score/edit/score_selection.h"
 #include "score/edit/text_object_edit.h"
@@ -34,7 +35,6 @@
 #include "song/notice_codes.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "platform/song_pointers.h"
 #include "song/value_change_services.h"
 
 namespace orvandel {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "forms/field_values.h"
+#include "forms/mouse_input.h"
 #include "forms/popup_list_window.h"
 #include "forms/value_lists.h"
 #include "forms/walk_context.h"
@@ -13,10 +14,9 @@
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_window_record.h"
-#include "forms/mouse_input.h"
 #include "platform/popup_choice.h"
-#include "score/model/score_scale.h"
 #include "score/draw/signature_drawing.h"
+#include "score/model/score_scale.h"
 #include "score/model/style_fields.h"
 #include "score/model/style_order.h"
 #include "song/change_notices.h"

@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "forms/form_tree.h"
+#include "forms/mouse_input.h"
 #include "host/user/message_queue.h"
 #include "host/user/messages.h"
 #include "platform/form_dialogs.h"
-#include "forms/mouse_input.h"
 #include "platform/text.h"
 #include "platform/window_types.h"
 #include "score/window/page_position_line.h"

@@ -10,8 +10,8 @@
 #include "score/draw/glyph_drawing.h"
 #include "score/edit/hover_frame.h"
 #include "score/edit/score_points.h"
-#include "score/model/score_window_record.h"
 #include "score/layout/staff_line_record.h"
+#include "score/model/score_window_record.h"
 
 namespace orvandel {
 

@@ -1,21 +1,21 @@
 #include "score/window/score_change_listener.h"
 
 #include "engine/windows/environment_object_lists.h"
-#include "song/change_queue.h"
 #include "platform/editor_window_record.h"
+#include "platform/song_pointers.h"
 #include "platform/window_types.h"
 #include "platform/window_updates.h"
 #include "score/layout/display_list_clearing.h"
 #include "score/layout/score_relayout.h"
 #include "score/model/score_window_record.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
 #include "song/notice_codes.h"
 #include "song/sequences.h"
 #include "song/slot_pool.h"
 #include "song/song_block.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

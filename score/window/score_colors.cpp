@@ -1,12 +1,12 @@
 #include "score/window/score_colors.h"
 
-#include "song/environment_object.h"
 #include "platform/colour_table.h"
 #include "platform/frame_bitmaps.h"
 #include "platform/port_colours.h"
-#include "score/draw/notation_object_drawing.h"
 #include "score/draw/glyph_drawing.h"
+#include "score/draw/notation_object_drawing.h"
 #include "score/window/score_window_core.h"
+#include "song/environment_object.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 

@@ -4,18 +4,19 @@
 
 #include "host/automation/script_commands.h"
 #include "platform/editor_windows.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "score/edit/score_heads_script.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
-#include "score/model/score_window_record.h"
 #include "score/layout/score_window_sequence.h"
 #include "score/layout/staff_list_build.h"
 #include "score/model/global_format_record.h"
 #include "score/model/score_settings_forms.h"
 #include "score/model/score_style_record.h"
 #include "score/model/score_styles.h"
+#include "score/model/score_window_record.h"
 #include "score/window/go_to_page_dialog.h"
 #include "score/window/page_numbers.h"
 #include "score/window/score_view_commands.h"
@@ -23,7 +24,6 @@
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

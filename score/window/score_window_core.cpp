@@ -1,9 +1,9 @@
 #include "score/window/score_window_core.h"
 
-#include "score/window/page_position_line.h"
-#include "score/partbox/score_param_state.h"
-#include "song/song_header.h"
 #include "platform/song_pointers.h"
+#include "score/partbox/score_param_state.h"
+#include "score/window/page_position_line.h"
+#include "song/song_header.h"
 
 #include <algorithm>
 
@@ -11,12 +11,12 @@
 #include "editors/common/ruler_drawing.h"
 #include "editors/common/toolbox.h"
 #include "editors/common/window_sequences.h"
-#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/item_drawing.h"
 #include "forms/walk_context.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
 #include "platform/window_native_state.h"
 #include "platform/window_types.h"
@@ -28,20 +28,20 @@
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
 #include "score/layout/score_window_queries.h"
-#include "score/model/score_window_record.h"
 #include "score/layout/score_window_sequence.h"
 #include "score/layout/staff_line_record.h"
 #include "score/layout/staff_list_build.h"
 #include "score/model/global_format.h"
-#include "score/window/score_draw_pass.h"
+#include "score/model/score_window_record.h"
 #include "score/window/page_numbers.h"
+#include "score/window/score_draw_pass.h"
 #include "score/window/score_view_commands.h"
+#include "song/change_queue.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
 #include "song/notice_codes.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -5,10 +5,10 @@
 
 #include "forms/field_clicks.h"
 #include "forms/field_values.h"
+#include "forms/mouse_input.h"
 #include "forms/value_lists.h"
 #include "forms/walk_context.h"
 #include "platform/cell_text.h"
-#include "forms/mouse_input.h"
 #include "score/model/text_style_record.h"
 #include "score/model/text_styles.h"
 #include "score/window/text_styles_window.h"

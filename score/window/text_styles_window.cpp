@@ -8,26 +8,26 @@
 #include <string>
 #include <vector>
 
-#include "song/change_queue.h"
 #include "forms/font_list.h"
+#include "forms/mouse_input.h"
 #include "forms/text_edit_box.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
-#include "platform/editor_window_record.h"
 #include "platform/alerts.h"
 #include "platform/boxed_text.h"
 #include "platform/builtin_icons.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
+#include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
 #include "platform/local_menus.h"
 #include "platform/menu_items.h"
-#include "forms/mouse_input.h"
+#include "platform/song_pointers.h"
 #include "platform/text.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
@@ -35,9 +35,9 @@
 #include "score/model/text_style_record.h"
 #include "score/model/text_styles.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "song/notice_codes.h"
 #include "song/song_block.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 

@@ -12,8 +12,8 @@
 
 #include "host/gdi/png.h"
 #include "program_run.h"
-#include "three_part_song.h"
 #include "scripted_run.h"
+#include "three_part_song.h"
 
 namespace arrange_drag_script_test {
 namespace {

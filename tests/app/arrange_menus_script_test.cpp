@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/song_pointers.h"
 #include "program_run.h"
 #include "scripted_run.h"
-#include "song_file_script.h"
 #include "song/event_search.h"
 #include "song/launches.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "song/track_objects.h"
+#include "song_file_script.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel {

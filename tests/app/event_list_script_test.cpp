@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
+#include "event_list_listing.h"
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
 #include "listed_windows.h"
-#include "event_list_listing.h"
 #include "program_run.h"
 #include "scripted_run.h"
 #include "tests/editors/event_list/pictures_told_apart.h"

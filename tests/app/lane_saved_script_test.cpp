@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/mem/address_space.h"
+#include "platform/song_pointers.h"
 #include "program_run.h"
 #include "scripted_run.h"
 #include "song/launches.h"
@@ -26,7 +27,6 @@
 #include "song/song_files.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
-#include "platform/song_pointers.h"
 #include "tests/song/event_test_support.h"
 #include "three_part_song.h"
 

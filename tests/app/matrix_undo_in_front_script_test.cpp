@@ -15,10 +15,10 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/song_pointers.h"
 #include "song/launches.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "song_file_script.h"
 #include "tests/song/event_test_support.h"
 

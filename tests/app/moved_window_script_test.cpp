@@ -23,15 +23,15 @@
 #include "host/user/metrics.h"
 #include "host/user/window_constants.h"
 #include "listed_windows.h"
+#include "platform/song_pointers.h"
 #include "program_run.h"
 #include "scripted_run.h"
 #include "song/launches.h"
+#include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
-#include "song/sequences.h"
-#include "platform/song_pointers.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel {

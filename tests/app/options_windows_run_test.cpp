@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "host/gdi/png.h"
+#include "listed_windows.h"
 #include "platform/colour_palette.h"
 #include "platform/colour_table.h"
-#include "listed_windows.h"
 #include "program_run.h"
 #include "scripted_run.h"
 

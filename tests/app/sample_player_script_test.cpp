@@ -15,21 +15,21 @@
 #include <string>
 #include <vector>
 
-#include "song/environment_object.h"
 #include "host/mem/bytes.h"
 #include "media/wave/wave_key_record.h"
 #include "media/wave/wave_player_interface.h"
+#include "platform/song_pointers.h"
 #include "program_run.h"
 #include "scripted_run.h"
-#include "song_file_image.h"
-#include "song_file_script.h"
 #include "song/default_objects.h"
 #include "song/edit_lock.h"
+#include "song/environment_object.h"
 #include "song/launches.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "song/track_objects.h"
+#include "song_file_image.h"
+#include "song_file_script.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel {

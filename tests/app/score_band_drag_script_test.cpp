@@ -17,15 +17,15 @@
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
 #include "listed_heads.h"
+#include "platform/song_pointers.h"
 #include "program_run.h"
 #include "scripted_run.h"
-#include "song_file_script.h"
 #include "song/event_cells.h"
 #include "song/launches.h"
 #include "song/sequences.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
+#include "song_file_script.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel {

@@ -12,6 +12,7 @@
 
 #include "host/mem/bytes.h"
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "program_run.h"
 #include "score/model/score_styles.h"
 #include "scripted_run.h"
@@ -22,7 +23,6 @@
 #include "song/sequences.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "song/track_objects.h"
 #include "song/track_tables.h"
 #include "song_file_image.h"

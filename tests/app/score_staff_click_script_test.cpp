@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/song_pointers.h"
 #include "program_run.h"
 #include "scripted_run.h"
 #include "song/event_cells.h"
@@ -28,7 +29,6 @@
 #include "song/sequences.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel {

@@ -20,6 +20,7 @@
 
 #include "host/mem/address_space.h"
 #include "listed_windows.h"
+#include "platform/song_pointers.h"
 #include "program_run.h"
 #include "scripted_run.h"
 #include "song/launches.h"
@@ -28,7 +29,6 @@
 #include "song/song_files.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
-#include "platform/song_pointers.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel {

@@ -11,9 +11,9 @@
 
 #include "host/mem/bytes.h"
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel::testing_support {
 

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "host/mem/bytes.h"
+#include "platform/song_pointers.h"
 #include "program_run.h"
 #include "scripted_run.h"
 #include "song/song_block.h"
 #include "song/song_files.h"
 #include "song/song_layout.h"
-#include "platform/song_pointers.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel::testing_support {

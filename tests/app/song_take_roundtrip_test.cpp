@@ -17,10 +17,10 @@
 
 #include "host/mem/bytes.h"
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "program_run.h"
 #include "scripted_run.h"
 #include "song/song_files.h"
-#include "platform/song_pointers.h"
 
 namespace {
 

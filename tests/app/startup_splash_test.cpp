@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "app/app_startup.h"
 #include "host/automation.h"
 #include "host/gdi.h"
 #include "host/gdi/bitmap.h"
 #include "host/kernel/clock.h"
 #include "host/user/ui_events.h"
 #include "host/user/window_calls.h"
-#include "app/app_startup.h"
 #include "platform/frame_window.h"
 #include "platform/main_loop.h"
-#include "platform/splash.h"
 #include "platform/song_document_commands.h"
+#include "platform/splash.h"
 
 namespace orvandel {
 namespace {

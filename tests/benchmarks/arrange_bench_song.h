@@ -16,6 +16,7 @@
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
 #include "platform/preferences.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
 #include "platform/window_port.h"
 #include "platform/window_types.h"
@@ -28,7 +29,6 @@
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
-#include "platform/song_pointers.h"
 #include "song/track_tables.h"
 
 namespace orvandel::bench {

@@ -19,25 +19,26 @@
 
 #include <unistd.h>
 
+#include "app/app_startup.h"
 #include "dense_song.h"
 #include "editors/arrange/arrange_updates.h"
 #include "editors/arrange/arrange_window.h"
 #include "editors/common/draw_flags.h"
 #include "editors/common/ruler_drawing.h"
-#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "host/gdi.h"
 #include "host/kernel/clock.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
 #include "platform/alerts.h"
-#include "app/app_startup.h"
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "platform/window_commands.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
+#include "song/change_queue.h"
 #include "song/documents.h"
 #include "song/event_cells.h"
 #include "song/launches.h"
@@ -46,7 +47,6 @@
 #include "song/signature_sequence.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "song/track_tables.h"
 
 namespace orvandel {

@@ -20,10 +20,10 @@
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "song/signature_sequence.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

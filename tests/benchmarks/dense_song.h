@@ -7,12 +7,12 @@
 #include <cstdint>
 
 #include "engine/engine_clock.h"
-#include "song/environment_object.h"
-#include "song/environment_objects.h"
 #include "host/mem/bytes.h"
 #include "platform/handle_memory.h"
 #include "song/arrangement_compile.h"
 #include "song/edit_lock.h"
+#include "song/environment_object.h"
+#include "song/environment_objects.h"
 #include "song/event_cells.h"
 #include "song/launches.h"
 #include "song/list_items.h"

@@ -17,13 +17,13 @@
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
-#include "platform/song_pointers.h"
 #include "tests/benchmarks/run_figures.h"
 
 namespace orvandel {

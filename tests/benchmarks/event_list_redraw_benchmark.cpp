@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "app/app_startup.h"
 #include "dense_song.h"
 #include "editors/common/draw_flags.h"
 #include "editors/event_list/event_list_display.h"
@@ -26,24 +27,23 @@
 #include "editors/event_list/event_list_updates.h"
 #include "editors/event_list/event_list_view.h"
 #include "editors/event_list/event_list_window.h"
-#include "song/change_queue.h"
 #include "host/kernel/clock.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
 #include "platform/alerts.h"
-#include "app/app_startup.h"
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
+#include "song/change_queue.h"
 #include "song/documents.h"
 #include "song/event_cells.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "forms/form_walker.h"
 #include "forms/hit_testing.h"
+#include "forms/mouse_input.h"
 #include "forms/screen_port.h"
 #include "forms/walk_clip.h"
-#include "forms/mouse_input.h"
 
 namespace orvandel {
 namespace {

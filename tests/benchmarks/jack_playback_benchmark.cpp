@@ -49,9 +49,9 @@
 #include "host/mm/realtime_threads.h"
 #include "host/mm/virtual_midi.h"
 #include "platform/alerts.h"
+#include "platform/song_pointers.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
-#include "platform/song_pointers.h"
 #include "tests/benchmarks/dense_song.h"
 #include "tests/host/jack_test_support.h"
 

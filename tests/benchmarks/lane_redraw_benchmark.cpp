@@ -32,6 +32,7 @@
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "platform/window_port.h"
 #include "platform/window_types.h"
 #include "song/edit_lock.h"
@@ -43,7 +44,6 @@
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

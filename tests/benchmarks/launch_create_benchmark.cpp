@@ -21,6 +21,7 @@
 
 #include "platform/alerts.h"
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
@@ -29,7 +30,6 @@
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "song/track_tables.h"
 #include "tests/benchmarks/run_figures.h"
 

@@ -20,6 +20,7 @@
 
 #include "editors/arrange/launch_boxes.h"
 #include "editors/arrange/track_rows.h"
+#include "editors/common/arrange_rows.h"
 #include "editors/common/draw_flags.h"
 #include "editors/common/editor_colors.h"
 #include "forms/item_drawing.h"
@@ -33,10 +34,10 @@
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
 #include "platform/window_port.h"
 #include "platform/window_types.h"
-#include "editors/common/arrange_rows.h"
 #include "song/edit_lock.h"
 #include "song/event_search.h"
 #include "song/launches.h"
@@ -46,7 +47,6 @@
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
-#include "platform/song_pointers.h"
 #include "song/track_tables.h"
 
 namespace orvandel {

@@ -20,10 +20,9 @@
 #include <vector>
 
 #include "host/mem/bytes.h"
-#include "tests/benchmarks/generated_midi_file.h"
-#include "tests/benchmarks/run_figures.h"
 #include "platform/alerts.h"
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "song/event_cells.h"
 #include "song/launches.h"
 #include "song/midi_file_import.h"
@@ -31,7 +30,8 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
+#include "tests/benchmarks/generated_midi_file.h"
+#include "tests/benchmarks/run_figures.h"
 
 #ifdef ORVANDEL_HAVE_LIBSMF
 #include <smf.h>

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel::bench {
 

@@ -16,25 +16,25 @@
 #include <string>
 #include <vector>
 
-#include "song/parameter_block.h"
 #include "editors/arrange/track_list_clicks.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_search.h"
 #include "song/event_selection.h"
-#include "song/list_items.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
+#include "song/list_items.h"
+#include "song/parameter_block.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
-#include "platform/song_pointers.h"
 #include "song/track_tables.h"
 
 namespace orvandel {

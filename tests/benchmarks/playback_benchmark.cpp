@@ -18,14 +18,14 @@
 #include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
 #include "engine/engine_tick.h"
-#include "engine/midi_timer.h"
 #include "engine/midi_ports.h"
+#include "engine/midi_timer.h"
 #include "host/kernel/clock.h"
 #include "host/mm/virtual_midi.h"
 #include "platform/alerts.h"
+#include "platform/song_pointers.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
-#include "platform/song_pointers.h"
 #include "tests/benchmarks/dense_song.h"
 
 namespace orvandel {

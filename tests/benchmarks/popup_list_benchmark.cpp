@@ -13,6 +13,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "app/app_startup.h"
 #include "forms/field_values.h"
 #include "forms/popup_list_window.h"
 #include "forms/walk_context.h"
@@ -21,7 +22,6 @@
 #include "host/user/control_constants.h"
 #include "host/user/message_queue.h"
 #include "host/user/window_calls.h"
-#include "app/app_startup.h"
 #include "platform/drawing_port.h"
 #include "platform/frame_window.h"
 #include "platform/popup_choice.h"

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_startup.h"
 #include "engine/windows/midi_mixer.h"
 #include "engine/windows/mixer_panel.h"
 #include "forms/bitmap_skins.h"
@@ -24,16 +25,15 @@
 #include "host/kernel/clock.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
-#include "app/app_startup.h"
 #include "platform/dialog_window.h"
 #include "platform/frame_window.h"
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
 #include "run_figures.h"
 #include "song/documents.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 
 int main(int argc, char** argv) {
   using namespace orvandel;

@@ -11,10 +11,10 @@
 #include "forms/positions.h"
 #include "forms/value_display.h"
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "song/signature_sequence.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "tests/benchmarks/run_figures.h"
 
 namespace orvandel {

@@ -13,6 +13,7 @@
 
 #include "host/mem/bytes.h"
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"
 #include "song/edit_lock.h"
@@ -23,7 +24,6 @@
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
-#include "platform/song_pointers.h"
 #include "tests/benchmarks/run_figures.h"
 
 namespace orvandel {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/walk_context.h"
 #include "host/gdi.h"
 #include "host/mem/address_space.h"
 #include "host/mem/bytes.h"
@@ -25,10 +26,9 @@
 #include "score/draw/display_list_drawing.h"
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
-#include "score/model/symbol_sets.h"
 #include "score/layout/display_object.h"
 #include "score/model/global_format.h"
-#include "forms/walk_context.h"
+#include "score/model/symbol_sets.h"
 #include "tests/benchmarks/run_figures.h"
 
 namespace {

@@ -26,11 +26,11 @@
 #include "platform/alerts.h"
 #include "platform/handle_memory.h"
 #include "platform/song_document_commands.h"
+#include "platform/song_pointers.h"
 #include "song/documents.h"
 #include "song/midi_file_import.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "tests/benchmarks/generated_midi_file.h"
 #include "tests/benchmarks/run_figures.h"
 

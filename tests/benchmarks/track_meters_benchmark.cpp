@@ -17,15 +17,17 @@
 
 #include <unistd.h>
 
+#include "app/app_startup.h"
 #include "editors/arrange/track_meters.h"
 #include "engine/monitor_ring.h"
+#include "engine/song_activation.h"
 #include "host/kernel/clock.h"
 #include "host/user/window_calls.h"
 #include "platform/alerts.h"
-#include "app/app_startup.h"
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "platform/window_commands.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
@@ -36,10 +38,8 @@
 #include "song/launches.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "engine/song_activation.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "song/track_tables.h"
 
 namespace orvandel {

@@ -14,11 +14,11 @@
 
 #include <unistd.h>
 
+#include "app/app_startup.h"
 #include "host/gdi/shapes.h"
 #include "host/kernel/clock.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
-#include "app/app_startup.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/frame_window.h"

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/song_activation.h"
 #include "host/automation.h"
 #include "host/kernel/files.h"
 #include "host/mem/global_heap.h"
@@ -26,7 +27,6 @@
 #include "platform/window_types.h"
 #include "song/change_notices.h"
 #include "song/sequences.h"
-#include "engine/song_activation.h"
 #include "tests/platform/document_windows_fixture.h"
 #include "tests/platform/song_file_support.h"
 #include "tests/song/song_block_bytes.h"

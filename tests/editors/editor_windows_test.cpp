@@ -7,14 +7,14 @@
 #include "editors/arrange/arrange_window.h"
 #include "forms/editor_frame.h"
 #include "forms/form_click_state.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "forms/pane_scroll.h"
 #include "forms/scrolling.h"
 #include "host/user/input.h"
-#include "platform/editor_services.h"
 #include "platform/deferred_calls.h"
+#include "platform/editor_services.h"
 #include "platform/form_engine_services.h"
-#include "forms/mouse_input.h"
-#include "forms/mouse_tracking.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel {

@@ -11,11 +11,11 @@
 
 #include "forms/editor_frame.h"
 #include "forms/frame_editor_calls.h"
-#include "tests/forms/outline_drag_support.h"
 #include "forms/item_drawing.h"
-#include "forms/walk_context.h"
 #include "forms/mouse_input.h"
+#include "forms/walk_context.h"
 #include "platform/preferences.h"
+#include "tests/forms/outline_drag_support.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/platform/widget_test_support.h"
 

@@ -8,13 +8,13 @@
 #include <set>
 #include <vector>
 
+#include "engine/recording.h"
 #include "engine/windows/track_flag.h"
+#include "engine/windows/track_mixer_window.h"
+#include "forms/mouse_input.h"
+#include "song/change_queue.h"
 #include "song/environment_object.h"
 #include "song/environment_objects.h"
-#include "engine/recording.h"
-#include "engine/windows/track_mixer_window.h"
-#include "song/change_queue.h"
-#include "forms/mouse_input.h"
 #include "song/launch_record.h"
 #include "song/notice_codes.h"
 #include "song/song_header.h"

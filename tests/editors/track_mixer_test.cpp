@@ -12,13 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "song/environment_object.h"
-#include "song/environment_objects.h"
 #include "engine/midi_timer.h"
 #include "engine/recording.h"
-#include "song/change_queue.h"
 #include "forms/mouse_input.h"
 #include "platform/window_types.h"
+#include "song/change_queue.h"
+#include "song/environment_object.h"
+#include "song/environment_objects.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
 #include "song/notice_codes.h"

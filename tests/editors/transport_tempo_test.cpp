@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "editors/event_list/list_edit_commands.h"
-#include "song/tempo_map.h"
 #include "engine/transport_operations.h"
 #include "forms/mouse_input.h"
 #include "song/event_edit.h"
 #include "song/list_items.h"
 #include "song/tempo_list_marks.h"
+#include "song/tempo_map.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel::testing {

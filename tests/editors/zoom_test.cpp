@@ -10,20 +10,20 @@
 #include <algorithm>
 #include <vector>
 
+#include "editors/common/arrange_rows.h"
 #include "editors/common/position_follow.h"
 #include "editors/common/time_axis.h"
 #include "forms/editor_frame.h"
+#include "forms/mouse_input.h"
 #include "forms/walk_context.h"
 #include "platform/editor_windows.h"
 #include "platform/key_command_routines.h"
-#include "forms/mouse_input.h"
 #include "platform/window_types.h"
-#include "editors/common/arrange_rows.h"
 #include "song/launches.h"
 #include "song/sequence_header.h"
 #include "song/song_header.h"
-#include "tests/platform/editor_window_support.h"
 #include "tests/editors/zoom_test_support.h"
+#include "tests/platform/editor_window_support.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel::testing {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "engine/clock_follow.h"
+#include "engine/engine_start.h"
 #include "engine/external_sync.h"
 #include "engine/input_ring.h"
 #include "engine/midi_input_parser.h"
 #include "engine/record_area.h"
 #include "engine/sequencer_input.h"
 #include "host/mm/virtual_midi.h"
-#include "engine/engine_start.h"
 #include "tests/engine/playback_fixture.h"
 
 namespace orvandel {

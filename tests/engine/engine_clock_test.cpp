@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/play_nodes.h"
-#include "song/time_conversion.h"
 #include "host/kernel/arith.h"
 #include "host/kernel/clock.h"
 #include "song/edit_lock.h"
 #include "song/list_items.h"
 #include "song/song_header.h"
+#include "song/time_conversion.h"
 #include "tests/song/song_fixture.h"
 
 namespace orvandel {

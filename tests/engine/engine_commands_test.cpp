@@ -12,11 +12,11 @@
 
 #include "engine/engine_clock.h"
 #include "engine/engine_tick.h"
-#include "song/environment_objects.h"
 #include "engine/midi_timer.h"
 #include "host/kernel/clock.h"
 #include "host/mem/global_heap.h"
 #include "host/mm/mm_timer.h"
+#include "song/environment_objects.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/song_header.h"

@@ -5,6 +5,7 @@
 // record instrument's port.
 #include <gtest/gtest.h>
 
+#include "engine/engine_start.h"
 #include "engine/input_ring.h"
 #include "engine/midi_input_parser.h"
 #include "engine/play_nodes.h"
@@ -12,7 +13,6 @@
 #include "engine/sequencer_input.h"
 #include "engine/transport_operations.h"
 #include "host/mm/virtual_midi.h"
-#include "engine/engine_start.h"
 #include "tests/engine/playback_fixture.h"
 
 namespace orvandel {

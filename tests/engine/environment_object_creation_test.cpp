@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "host/mem/bytes.h"
 #include "song/environment_object.h"
 #include "song/environment_objects.h"
-#include "host/mem/bytes.h"
 #include "song/event_cells.h"
 #include "song/list_item.h"
 #include "song/list_items.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "song/environment_object.h"
 #include "host/mem/bytes.h"
+#include "song/environment_object.h"
 #include "tests/song/record_layout_support.h"
 
 namespace orvandel {

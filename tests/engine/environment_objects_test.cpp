@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "song/environment_objects.h"
 #include "host/mem/bytes.h"
+#include "song/environment_objects.h"
 #include "tests/song/song_fixture.h"
 
 namespace orvandel {

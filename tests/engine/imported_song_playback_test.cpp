@@ -7,12 +7,12 @@
 
 #include "engine/engine_clock.h"
 #include "engine/engine_tick.h"
-#include "song/environment_object.h"
 #include "engine/midi_timer.h"
 #include "engine/play_nodes.h"
 #include "host/mm/virtual_midi.h"
 #include "platform/handle_memory.h"
 #include "song/edit_lock.h"
+#include "song/environment_object.h"
 #include "song/midi_file_export.h"
 #include "song/midi_file_import.h"
 #include "song/midi_file_reader.h"

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "song/environment_objects.h"
 #include "song/edit_lock.h"
+#include "song/environment_objects.h"
 #include "song/sequences.h"
 #include "tests/engine/input_test_support.h"
 

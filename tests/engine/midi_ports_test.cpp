@@ -19,13 +19,13 @@
 #include "engine/midi_input_parser.h"
 #include "engine/midi_timer.h"
 #include "engine/sysex_headers.h"
-#include "host/mem/bytes.h"
-#include "host/mem/global_heap.h"
-#include "host/user/shell_records.h"
-#include "platform/alerts.h"
 #include "host/kernel/clock.h"
 #include "host/kernel/profile.h"
+#include "host/mem/bytes.h"
+#include "host/mem/global_heap.h"
 #include "host/mm/mm_timer.h"
+#include "host/user/shell_records.h"
+#include "platform/alerts.h"
 #include "tests/host/mm_test_support.h"
 
 namespace orvandel {

@@ -12,10 +12,10 @@
 #include "engine/engine_tick.h"
 #include "engine/event_player.h"
 #include "engine/playback_neighbours.h"
-#include "song/time_conversion.h"
-#include "song/change_queue.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "song/notice_codes.h"
+#include "song/time_conversion.h"
 #include "tests/engine/sync_test_support.h"
 
 namespace orvandel {

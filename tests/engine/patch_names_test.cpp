@@ -8,10 +8,10 @@
 
 #include <string>
 
+#include "engine/sound_card_names.h"
 #include "song/bank_select.h"
 #include "song/environment_object.h"
 #include "song/environment_objects.h"
-#include "engine/sound_card_names.h"
 #include "song/list_item.h"
 #include "song/song_header.h"
 #include "tests/song/song_fixture.h"

@@ -6,9 +6,9 @@
 
 #include <vector>
 
+#include "song/change_queue.h"
 #include "song/environment_object.h"
 #include "song/environment_objects.h"
-#include "song/change_queue.h"
 #include "song/notice_codes.h"
 #include "song/sequences.h"
 #include "tests/engine/idle_poll_test_support.h"

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/locate.h"
 #include "engine/midi_timer.h"
 #include "engine/play_nodes.h"
 #include "engine/transport_operations.h"
 #include "host/kernel/clock.h"
-#include "engine/locate.h"
 #include "tests/engine/playback_fixture.h"
 
 namespace orvandel::testing {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/play_nodes.h"
-#include "song/event_edit.h"
 #include "engine/playback_neighbours.h"
+#include "song/event_edit.h"
 #include "song/list_items.h"
 #include "tests/engine/playback_fixture.h"
 

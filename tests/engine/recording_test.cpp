@@ -22,7 +22,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "engine/engine_start.h"
 #include "engine/input_ring.h"
+#include "engine/locate.h"
 #include "engine/midi_input_parser.h"
 #include "engine/midi_ports.h"
 #include "engine/patch_names.h"
@@ -31,15 +33,13 @@
 #include "engine/sequencer_idle_poll.h"
 #include "engine/sequencer_input.h"
 #include "engine/transport_operations.h"
-#include "song/change_queue.h"
 #include "host/mm/virtual_midi.h"
 #include "platform/preferences.h"
+#include "song/change_queue.h"
 #include "song/edit_lock.h"
-#include "engine/engine_start.h"
 #include "song/event_edit.h"
 #include "song/event_selection.h"
 #include "song/launch_record.h"
-#include "engine/locate.h"
 #include "song/slot_pool.h"
 #include "song/song_files.h"
 #include "song/track_objects.h"

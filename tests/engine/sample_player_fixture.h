@@ -11,13 +11,13 @@
 #include <functional>
 #include <string>
 
-#include "song/environment_object.h"
 #include "host/dsound/audio_output.h"
 #include "media/wave/wave_file.h"
 #include "media/wave/wave_key_record.h"
 #include "media/wave/wave_player_interface.h"
 #include "song/default_objects.h"
 #include "song/edit_lock.h"
+#include "song/environment_object.h"
 #include "tests/engine/playback_fixture.h"
 #include "tests/media/media_test_support.h"
 

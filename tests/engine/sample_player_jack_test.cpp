@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/engine_alerts.h"
 #include "host/dsound/audio_output.h"
 #include "host/dsound/mixer.h"
-#include "engine/engine_alerts.h"
 #include "host/kernel/clock.h"
 #include "host/mm/jack_midi.h"
 #include "host/mm/midi_faults.h"

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "song/environment_object.h"
 #include "engine/output_routing.h"
 #include "host/dsound/audio_output.h"
 #include "media/wave/wave_file.h"
 #include "media/wave/wave_player_interface.h"
 #include "song/default_objects.h"
 #include "song/edit_lock.h"
+#include "song/environment_object.h"
 #include "song/sequences.h"
 #include "tests/engine/sample_player_fixture.h"
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/engine_clock.h"
+#include "engine/locate.h"
 #include "engine/midi_timer.h"
 #include "engine/transport_operations.h"
 #include "platform/input_state.h"
-#include "engine/locate.h"
 #include "tests/engine/playback_fixture.h"
 
 namespace orvandel::testing {

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/engine_clock.h"
-#include "song/environment_objects.h"
 #include "engine/midi_ports.h"
 #include "engine/midi_timer.h"
 #include "engine/play_nodes.h"
@@ -22,6 +21,7 @@
 #include "host/mm/mm_timer.h"
 #include "host/mm/virtual_midi.h"
 #include "song/edit_lock.h"
+#include "song/environment_objects.h"
 #include "tests/engine/input_test_support.h"
 
 namespace orvandel {

@@ -4,6 +4,7 @@
 // engine's shutdown closes the manager.
 #include <gtest/gtest.h>
 
+#include "engine/engine_start.h"
 #include "engine/input_ring.h"
 #include "engine/midi_input_parser.h"
 #include "engine/record_area.h"
@@ -12,7 +13,6 @@
 #include "host/mm/virtual_midi.h"
 #include "host/soundcard/libraries.h"
 #include "host/soundcard/soundfont_manager.h"
-#include "engine/engine_start.h"
 #include "tests/engine/playback_fixture.h"
 
 namespace orvandel {

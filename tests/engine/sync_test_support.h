@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/clock_follow.h"
-#include "engine/engine_commands.h"
 #include "engine/engine_clock.h"
+#include "engine/engine_commands.h"
 #include "engine/external_sync.h"
 #include "engine/mtc_assembly.h"
 #include "engine/mtc_follow.h"

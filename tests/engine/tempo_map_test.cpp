@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_clock.h"
-#include "song/time_conversion.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/list_items.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
+#include "song/time_conversion.h"
 #include "tests/song/song_fixture.h"
 
 namespace orvandel {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "song/environment_object.h"
+#include "engine/engine_start.h"
 #include "engine/input_ring.h"
 #include "engine/midi_input_parser.h"
 #include "engine/midi_ports.h"
@@ -20,7 +20,7 @@
 #include "engine/transport_operations.h"
 #include "host/mm/virtual_midi.h"
 #include "song/edit_lock.h"
-#include "engine/engine_start.h"
+#include "song/environment_object.h"
 #include "song/song_files.h"
 #include "song/track_objects.h"
 #include "tests/engine/playback_fixture.h"

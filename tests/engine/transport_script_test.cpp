@@ -2,16 +2,16 @@
 // song; bad actions fail when the script is parsed.
 #include <gtest/gtest.h>
 
-#include "engine/record_area.h"
-#include "engine/transport_operations.h"
-#include "host/automation/script_commands.h"
 #include "engine/engine_start.h"
 #include "engine/input_ring.h"
 #include "engine/locate.h"
 #include "engine/midi_input_parser.h"
+#include "engine/record_area.h"
 #include "engine/sequencer_input.h"
 #include "engine/song_activation.h"
+#include "engine/transport_operations.h"
 #include "engine/transport_script.h"
+#include "host/automation/script_commands.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel::testing {

@@ -8,13 +8,13 @@
 
 #include "forms/byte_value_field.h"
 #include "forms/field_click_handling.h"
-#include "forms/form_click_state.h"
 #include "forms/field_values.h"
+#include "forms/form_click_state.h"
 #include "forms/hit_testing.h"
+#include "forms/mouse_input.h"
 #include "forms/value_lists.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
-#include "forms/mouse_input.h"
 #include "platform/popup_choice.h"
 #include "tests/forms/form_test_support.h"
 

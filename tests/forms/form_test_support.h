@@ -12,13 +12,13 @@
 #include "forms/color_records.h"
 #include "forms/field_values.h"
 #include "forms/form_walker.h"
+#include "forms/mouse_input.h"
 #include "forms/screen_port.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"
 #include "platform/alerts.h"
 #include "platform/drawing_port.h"
-#include "forms/mouse_input.h"
 
 namespace orvandel::testing {
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "engine/sequencer_idle_poll.h"
-#include "song/change_queue.h"
 #include "forms/field_clicks.h"
 #include "host/kernel/clock.h"
 #include "platform/alerts.h"
 #include "platform/ui_lock.h"
 #include "platform/window_updates.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 
 namespace orvandel::testing {
 

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "forms/field_values.h"
+#include "forms/mouse_input.h"
 #include "forms/value_entry.h"
 #include "forms/value_parser.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
-#include "forms/mouse_input.h"
 
 namespace orvandel {
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "forms/field_values.h"
+#include "forms/mouse_input.h"
 #include "forms/value_display.h"
 #include "forms/value_parser.h"
 #include "forms/walk_context.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
-#include "forms/mouse_input.h"
 #include "platform/preferences.h"
 #include "song/song_header.h"
 #include "tests/song/event_test_support.h"

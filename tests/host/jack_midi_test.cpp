@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "host/kernel/clock.h"
-#include "host/mm/jack_client.h"
 #include "host/mm.h"
+#include "host/mm/jack_client.h"
 #include "tests/host/jack_test_support.h"
 #include "tests/host/mm_test_support.h"
 #include "tests/host/system_midi_test_support.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/song_activation.h"
 #include "host/dshow/filter_graph.h"
 #include "host/kernel/clock.h"
 #include "media/movie_player.h"
-#include "engine/song_activation.h"
 #include "tests/host/movie_test_support.h"
 #include "tests/host/window_test_support.h"
 

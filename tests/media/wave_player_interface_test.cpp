@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "song/environment_object.h"
 #include "host/dsound/audio_output.h"
 #include "host/kernel/clock.h"
 #include "media/wave/peak_overview.h"
@@ -17,6 +16,7 @@
 #include "song/default_objects.h"
 #include "song/documents.h"
 #include "song/edit_lock.h"
+#include "song/environment_object.h"
 #include "song/sequences.h"
 #include "tests/media/media_test_support.h"
 

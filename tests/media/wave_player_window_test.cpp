@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "song/environment_object.h"
+#include "forms/mouse_input.h"
 #include "host/automation/script.h"
 #include "host/dsound/audio_output.h"
 #include "host/kernel/clock.h"
@@ -22,10 +22,10 @@
 #include "media/windows/wave_picture.h"
 #include "media/windows/wave_player_window.h"
 #include "platform/deferred_calls.h"
-#include "forms/mouse_input.h"
 #include "platform/window_types.h"
 #include "song/default_objects.h"
 #include "song/edit_lock.h"
+#include "song/environment_object.h"
 #include "song/sequences.h"
 #include "tests/engine/windows/program_window_fixture.h"
 #include "tests/media/media_test_support.h"

@@ -14,8 +14,8 @@
 #include "host/user/window_calls.h"
 #include "platform/alert_dialog.h"
 #include "platform/alerts.h"
-#include "platform/notices.h"
 #include "platform/main_loop.h"
+#include "platform/notices.h"
 
 namespace orvandel {
 namespace {

@@ -8,11 +8,11 @@
 #include "host/mem/bytes.h"
 #include "platform/editor_windows.h"
 #include "song/arrangement_compile.h"
-#include "song/track_tables.h"
-#include "tests/platform/editor_window_support.h"
 #include "song/event_cells.h"
 #include "song/event_search.h"
 #include "song/launches.h"
+#include "song/track_tables.h"
+#include "tests/platform/editor_window_support.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel {

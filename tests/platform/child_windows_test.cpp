@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "song/change_queue.h"
 #include "forms/form_tree.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "host/gdi/dc.h"
 #include "host/gdi/objects.h"
 #include "host/gdi/palette.h"
@@ -23,10 +24,9 @@
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/menu_items.h"
-#include "forms/mouse_input.h"
-#include "forms/mouse_tracking.h"
 #include "platform/popup_choice.h"
 #include "platform/song_document_commands.h"
+#include "song/change_queue.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/platform/window_test_support.h"
 

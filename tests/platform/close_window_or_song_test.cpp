@@ -8,9 +8,9 @@
 #include "platform/deferred_calls.h"
 #include "platform/editor_windows.h"
 #include "platform/key_command_routines.h"
+#include "platform/song_document_commands.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
-#include "platform/song_document_commands.h"
 #include "song/documents.h"
 #include "tests/platform/document_windows_fixture.h"
 

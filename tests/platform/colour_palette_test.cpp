@@ -3,13 +3,13 @@
 // a double click editing the colour.
 #include <gtest/gtest.h>
 
+#include "forms/color_records.h"
 #include "host/automation/script.h"
 #include "host/gdi/palette.h"
 #include "host/gdi/shapes.h"
+#include "host/gdi/syscolor.h"
 #include "host/user/paint.h"
 #include "platform/colour_palette.h"
-#include "forms/color_records.h"
-#include "host/gdi/syscolor.h"
 #include "platform/colour_table.h"
 #include "platform/drawing_port.h"
 #include "platform/preferences.h"

@@ -4,13 +4,13 @@
 #include <array>
 #include <cstring>
 
-#include "platform/tick_clock.h"
 #include "host/gdi/cursor.h"
 #include "host/gdi/icon.h"
 #include "host/kernel/clock.h"
 #include "host/mem/address_space.h"
 #include "host/mem/bytes.h"
 #include "platform/cursors.h"
+#include "platform/tick_clock.h"
 
 namespace orvandel {
 namespace {

@@ -5,11 +5,11 @@
 #include <fstream>
 
 #include "forms/editor_frame.h"
+#include "forms/mouse_input.h"
 #include "forms/scrolling.h"
 #include "host/object_table.h"
 #include "host/user/metrics.h"
 #include "platform/form_engine_services.h"
-#include "forms/mouse_input.h"
 #include "platform/window_placement.h"
 #include "platform/window_updates.h"
 #include "tests/platform/window_test_support.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/cursors.h"
-#include "platform/window_commands.h"
 #include "platform/song_document_commands.h"
+#include "platform/window_commands.h"
 #include "song/documents.h"
 
 namespace orvandel {

@@ -7,12 +7,12 @@
 
 #include <string>
 
+#include "engine/song_activation.h"
 #include "host/automation.h"
 #include "host/user/activation.h"
 #include "host/user/message_queue.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
-#include "platform/window_system_start.h"
 #include "platform/child_windows.h"
 #include "platform/deferred_calls.h"
 #include "platform/document_order.h"
@@ -20,9 +20,9 @@
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
 #include "platform/window_manager.h"
+#include "platform/window_system_start.h"
 #include "platform/window_types.h"
 #include "song/documents.h"
-#include "engine/song_activation.h"
 #include "tests/platform/song_file_support.h"
 
 namespace orvandel::testing {

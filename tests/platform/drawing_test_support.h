@@ -11,6 +11,7 @@
 #include <string>
 
 #include "forms/drawing_objects.h"
+#include "forms/mouse_input.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"
 #include "host/kernel/profile.h"
@@ -24,7 +25,6 @@
 #include "platform/monitor_functions.h"
 #include "platform/offscreen_buffer.h"
 #include "platform/periodic_service.h"
-#include "forms/mouse_input.h"
 #include "platform/screen.h"
 #include "platform/window_port.h"
 #include "tests/host/window_test_support.h"

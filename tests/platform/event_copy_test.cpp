@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "host/mem/bytes.h"
+#include "platform/editor_windows.h"
 #include "song/arrangement_compile.h"
 #include "song/event_cells.h"
 #include "song/event_copy.h"
 #include "song/event_paste.h"
-#include "platform/editor_windows.h"
 #include "song/event_search.h"
 #include "song/event_selection.h"
 #include "song/launches.h"

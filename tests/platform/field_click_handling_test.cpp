@@ -11,8 +11,8 @@
 
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"
-#include "forms/walk_context.h"
 #include "forms/mouse_input.h"
+#include "forms/walk_context.h"
 #include "tests/forms/form_test_support.h"
 #include "tests/forms/notice_test_support.h"
 

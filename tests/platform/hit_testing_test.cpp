@@ -8,11 +8,11 @@
 
 #include <vector>
 
-#include "forms/hover_walk.h"
-#include "song/change_queue.h"
 #include "forms/editor_window_fields.h"
 #include "forms/field_values.h"
+#include "forms/hover_walk.h"
 #include "forms/mouse_tracking.h"
+#include "song/change_queue.h"
 #include "tests/forms/form_test_support.h"
 #include "tests/forms/notice_test_support.h"
 #include "tests/platform/editor_window_support.h"

@@ -11,10 +11,10 @@
 #include "forms/editor_frame.h"
 #include "forms/scrolling.h"
 #include "platform/editor_windows.h"
-#include "platform/window_helpers.h"
 #include "platform/key_commands.h"
 #include "platform/modifier_icons.h"
 #include "platform/preferences.h"
+#include "platform/window_helpers.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/platform/widget_test_support.h"
 

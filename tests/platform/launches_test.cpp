@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "song/environment_object.h"
-#include "song/environment_objects.h"
 #include "host/mem/bytes.h"
 #include "platform/modifier_keys.h"
 #include "song/arrangement_compile.h"
+#include "song/environment_object.h"
+#include "song/environment_objects.h"
 #include "song/event_cells.h"
 #include "song/event_copy.h"
 #include "song/event_search.h"

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "engine/engine_clock.h"
+#include "engine/locate.h"
 #include "engine/record_area.h"
 #include "engine/transport_operations.h"
-#include "engine/locate.h"
 #include "platform/preferences.h"
 #include "song/edit_lock.h"
 #include "song/slot_pool.h"

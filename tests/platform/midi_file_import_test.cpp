@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "song/environment_object.h"
 #include "host/mem/bytes.h"
 #include "platform/preferences.h"
 #include "song/documents.h"
+#include "song/environment_object.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
 #include "song/launches.h"

@@ -2,12 +2,12 @@
 // press, driven by injected input through the window procedures.
 #include <gtest/gtest.h>
 
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "host/automation.h"
 #include "host/user/input.h"
 #include "host/user/window_calls.h"
 #include "platform/editor_window_record.h"
-#include "forms/mouse_input.h"
-#include "forms/mouse_tracking.h"
 #include "platform/window_manager.h"
 #include "tests/platform/window_test_support.h"
 

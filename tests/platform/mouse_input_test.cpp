@@ -8,12 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "song/change_queue.h"
 #include "forms/field_click_handling.h"
 #include "forms/field_clicks.h"
 #include "forms/form_tree.h"
 #include "forms/item_drawing.h"
-#include "platform/tick_clock.h"
 #include "forms/walk_context.h"
 #include "host/kernel/clock.h"
 #include "host/user/activation.h"
@@ -22,7 +20,9 @@
 #include "host/user/messages.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
+#include "platform/tick_clock.h"
 #include "platform/window_manager.h"
+#include "song/change_queue.h"
 #include "tests/platform/drawing_test_support.h"
 #include "tests/platform/editor_window_support.h"
 

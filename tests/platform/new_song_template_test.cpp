@@ -5,14 +5,14 @@
 
 #include <string>
 
+#include "engine/song_activation.h"
 #include "host/automation.h"
 #include "host/kernel/folders.h"
-#include "host/user/message_queue.h"
-#include "host/user/messages.h"
 #include "host/user/activation.h"
 #include "host/user/input.h"
+#include "host/user/message_queue.h"
+#include "host/user/messages.h"
 #include "host/user/window_calls.h"
-#include "platform/window_system_start.h"
 #include "platform/child_windows.h"
 #include "platform/deferred_calls.h"
 #include "platform/document_order.h"
@@ -23,8 +23,8 @@
 #include "platform/main_loop.h"
 #include "platform/menu_items.h"
 #include "platform/window_manager.h"
+#include "platform/window_system_start.h"
 #include "platform/window_types.h"
-#include "engine/song_activation.h"
 #include "song/song_block.h"
 #include "tests/platform/song_file_support.h"
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "song/environment_object.h"
-#include "song/environment_objects.h"
 #include "engine/windows/environment_object_lists.h"
 #include "host/user/input.h"
 #include "platform/colour_palette.h"
 #include "platform/main_loop.h"
 #include "platform/window_types.h"
 #include "song/edit_lock.h"
+#include "song/environment_object.h"
+#include "song/environment_objects.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
 #include "song/launches.h"

@@ -3,10 +3,10 @@
 // port alone; a bracket left open is released at idle.
 #include <gtest/gtest.h>
 
-#include "platform/tick_clock.h"
 #include "forms/walk_clip.h"
 #include "host/kernel/clock.h"
 #include "platform/offscreen_buffer.h"
+#include "platform/tick_clock.h"
 #include "tests/platform/drawing_test_support.h"
 
 namespace orvandel::testing {

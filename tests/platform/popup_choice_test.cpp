@@ -7,8 +7,8 @@
 #include "forms/walk_context.h"
 #include "platform/handle_memory.h"
 #include "platform/popup_choice.h"
-#include "song/open_songs.h"
 #include "platform/song_pointers.h"
+#include "song/open_songs.h"
 
 namespace orvandel {
 namespace {

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "forms/mouse_input.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"
 #include "host/user/paint.h"
 #include "platform/drawing_port.h"
 #include "platform/form_dialogs.h"
-#include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 #include "tests/platform/window_test_support.h"
 

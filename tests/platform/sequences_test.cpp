@@ -7,9 +7,9 @@
 #include "song/sequences.h"
 #include "song/song_memory.h"
 #include "song/track_tables.h"
-#include "tests/song/song_fixture.h"
-#include "tests/song/song_block_bytes.h"
 #include "tests/platform/editor_window_support.h"
+#include "tests/song/song_block_bytes.h"
+#include "tests/song/song_fixture.h"
 
 namespace orvandel::testing {
 namespace {

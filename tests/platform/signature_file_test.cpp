@@ -13,8 +13,8 @@
 #include "song/signature_sequence.h"
 #include "song/signature_state.h"
 #include "song/snap_position.h"
-#include "tests/song/midi_test_files.h"
 #include "tests/platform/song_file_support.h"
+#include "tests/song/midi_test_files.h"
 
 namespace orvandel::testing {
 namespace {

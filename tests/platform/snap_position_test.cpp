@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "song/tempo_map.h"
 #include "forms/mouse_input.h"
 #include "song/signature_sequence.h"
 #include "song/snap_position.h"
+#include "song/tempo_map.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel::testing {

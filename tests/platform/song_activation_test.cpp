@@ -6,19 +6,19 @@
 #include <optional>
 #include <string>
 
-#include "song/environment_object.h"
+#include "engine/engine_start.h"
 #include "engine/midi_input_parser.h"
 #include "engine/midi_ports.h"
 #include "engine/midi_timer.h"
 #include "engine/output_routing.h"
 #include "engine/play_nodes.h"
+#include "engine/song_activation.h"
 #include "host/kernel/clock.h"
 #include "host/mm/mm_timer.h"
 #include "host/mm/virtual_midi.h"
 #include "song/default_objects.h"
-#include "engine/engine_start.h"
+#include "song/environment_object.h"
 #include "song/list_item.h"
-#include "engine/song_activation.h"
 #include "tests/platform/song_file_support.h"
 
 namespace orvandel::testing {

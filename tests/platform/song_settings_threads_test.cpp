@@ -21,9 +21,9 @@
 #include "platform/preferences_forms.h"
 #include "platform/preferences_windows.h"
 #include "platform/property_sheets.h"
+#include "platform/song_pointers.h"
 #include "song/edit_lock.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "song/track_objects.h"
 #include "tests/platform/window_test_support.h"
 

@@ -12,18 +12,18 @@
 #include <vector>
 
 #include "engine/play_nodes.h"
-#include "song/position_take_over.h"
-#include "song/tempo_map.h"
-#include "song/time_conversion.h"
+#include "engine/song_activation.h"
 #include "song/event_edit.h"
 #include "song/event_selection.h"
 #include "song/event_value_changes.h"
 #include "song/list_items.h"
-#include "engine/song_activation.h"
+#include "song/position_take_over.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
 #include "song/tempo_list_marks.h"
+#include "song/tempo_map.h"
+#include "song/time_conversion.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/tick_clock.h"
 #include "host/kernel/clock.h"
 #include "platform/alerts.h"
 #include "platform/preferences.h"
 #include "platform/text_tables.h"
+#include "platform/tick_clock.h"
 
 namespace orvandel {
 namespace {

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "song/environment_objects.h"
+#include "forms/mouse_input.h"
 #include "host/mem/address_space.h"
 #include "platform/editor_windows.h"
-#include "forms/mouse_input.h"
 #include "song/edit_lock.h"
+#include "song/environment_objects.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_search.h"

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_commands.h"
+#include "engine/locate.h"
 #include "engine/transport_operations.h"
 #include "forms/mouse_input.h"
-#include "engine/locate.h"
 #include "song/signature_state.h"
 #include "tests/song/bar_positions.h"
 #include "tests/song/event_test_support.h"

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "engine/transport_operations.h"
-#include "host/kernel/clock.h"
-#include "forms/mouse_input.h"
 #include "engine/locate.h"
+#include "engine/transport_operations.h"
+#include "forms/mouse_input.h"
+#include "host/kernel/clock.h"
 #include "tests/song/bar_positions.h"
 #include "tests/song/event_test_support.h"
 

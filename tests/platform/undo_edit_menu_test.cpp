@@ -16,11 +16,11 @@
 #include "platform/menu_bar_tree.h"
 #include "platform/menu_items.h"
 #include "platform/preferences.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "platform/song_pointers.h"
 #include "song/undo.h"
 #include "tests/engine/windows/program_window_fixture.h"
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "forms/small_icons.h"
-#include "host/kernel/resources.h"
-#include "platform/editor_windows.h"
 #include "forms/value_parser.h"
+#include "host/kernel/resources.h"
 #include "platform/cell_text.h"
+#include "platform/editor_windows.h"
 #include "platform/font_cache.h"
 #include "platform/preferences.h"
 #include "tests/forms/form_test_support.h"

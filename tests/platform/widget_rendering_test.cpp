@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "forms/walk_context.h"
 #include "forms/item_drawing.h"
+#include "forms/walk_context.h"
 #include "platform/drawing_primitives.h"
 #include "tests/platform/widget_test_support.h"
 

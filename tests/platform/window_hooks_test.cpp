@@ -10,10 +10,10 @@
 
 #include <cstdint>
 
-#include "platform/window_hook_registration.h"
 #include "platform/alerts.h"
 #include "platform/deferred_calls.h"
 #include "platform/screensets.h"
+#include "platform/window_hook_registration.h"
 #include "platform/window_manager.h"
 #include "tests/platform/window_test_support.h"
 

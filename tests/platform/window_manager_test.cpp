@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "forms/mouse_input.h"
 #include "host/user/paint.h"
 #include "host/user/window_objects.h"
 #include "platform/frame_window.h"
-#include "forms/mouse_input.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel {

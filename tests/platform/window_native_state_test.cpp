@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "forms/editor_frame.h"
+#include "forms/mouse_input.h"
 #include "forms/pane_scroll.h"
 #include "forms/scrolling.h"
 #include "forms/walk_context.h"
@@ -18,7 +19,6 @@
 #include "platform/deferred_calls.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
-#include "forms/mouse_input.h"
 #include "platform/port_switching.h"
 #include "platform/window_manager.h"
 #include "platform/window_records.h"

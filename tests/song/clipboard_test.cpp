@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "song/environment_objects.h"
-#include "song/pending_sequence_update.h"
 #include "song/event_search.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
+#include "song/pending_sequence_update.h"
 #include "song/song_header.h"
 #include "tests/song/event_test_support.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "song/change_queue.h"
 #include "host/kernel/clock.h"
 #include "host/mem/bytes.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/list_items.h"

@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "song/tempo_map.h"
 #include "song/event_edit.h"
 #include "song/list_items.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_load_hooks.h"
+#include "song/tempo_map.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel {

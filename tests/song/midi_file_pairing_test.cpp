@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "song/event_order.h"
 #include "host/mem/bytes.h"
+#include "song/event_order.h"
 #include "song/midi_file_reader.h"
 #include "tests/song/event_test_support.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "song/default_objects.h"
 #include "song/environment_object.h"
 #include "song/environment_objects.h"
-#include "song/default_objects.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
 #include "song/song_header.h"

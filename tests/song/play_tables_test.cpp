@@ -11,10 +11,10 @@
 #include <chrono>
 #include <thread>
 
-#include "song/environment_objects.h"
 #include "host/kernel/clock.h"
 #include "host/mem/bytes.h"
 #include "song/edit_lock.h"
+#include "song/environment_objects.h"
 #include "song/sequences.h"
 #include "song_fixture.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "song/song_block.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
+#include "song/song_block.h"
 #include "song/track_tables.h"
 #include "tests/song/song_fixture.h"
 

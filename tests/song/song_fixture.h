@@ -12,10 +12,10 @@
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "song/arrangement_compile.h"
 #include "song/edit_lock.h"
 #include "song/song_block.h"
-#include "platform/song_pointers.h"
 #include "song/tempo_list_marks.h"
 
 namespace orvandel::testing {

@@ -8,11 +8,11 @@
 
 #include <vector>
 
-#include "song/tempo_map.h"
 #include "song/event_edit.h"
 #include "song/list_items.h"
 #include "song/song_block.h"
 #include "song/tempo_list_marks.h"
+#include "song/tempo_map.h"
 #include "tests/song/bar_positions.h"
 #include "tests/song/event_test_support.h"
 

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "song/tempo_map.h"
-#include "song/time_conversion.h"
 #include "song/event_edit.h"
 #include "song/event_selection.h"
+#include "song/tempo_map.h"
 #include "song/tempo_operation_services.h"
+#include "song/time_conversion.h"
 #include "song/undo.h"
 #include "tests/host/window_test_support.h"
 #include "tests/song/bar_positions.h"

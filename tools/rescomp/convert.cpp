@@ -6,11 +6,11 @@
 #include "tools/rescomp/byte_record.h"
 #include "tools/rescomp/cp1252.h"
 #include "tools/rescomp/cursor_art.h"
-#include "tools/rescomp/icon_art.h"
 #include "tools/rescomp/dialog_source.h"
 #include "tools/rescomp/glyph_art.h"
-#include "tools/rescomp/strip_art.h"
+#include "tools/rescomp/icon_art.h"
 #include "tools/rescomp/picture_art.h"
+#include "tools/rescomp/strip_art.h"
 #include "tools/rescomp/text_table_source.h"
 
 namespace rescomp {

@@ -6,11 +6,11 @@
 #include "host/user/controls.h"
 #include "host/user/controls/button.h"
 #include "host/user/controls/combo_box.h"
+#include "host/user/controls/edit_control.h"
 #include "host/user/controls/list_box.h"
 #include "host/user/controls/scroll_bar.h"
-#include "host/user/controls/status_bar.h"
-#include "host/user/controls/edit_control.h"
 #include "host/user/controls/static_control.h"
+#include "host/user/controls/status_bar.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_state.h"
 

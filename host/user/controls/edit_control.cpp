@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "host/gdi/clip.h"
 #include "host/gdi/dc.h"
 #include "host/gdi/font.h"
 #include "host/gdi/objects.h"
-#include "host/gdi/clip.h"
 #include "host/gdi/shapes.h"
 #include "host/gdi/syscolor.h"
 #include "host/gdi/text.h"

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "editors/arrange/arrange_window.h"
-#include "platform/arrange_window_record.h"
 #include "editors/common/window_link.h"
 #include "forms/editor_frame.h"
+#include "platform/arrange_window_record.h"
 #include "platform/window_types.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"

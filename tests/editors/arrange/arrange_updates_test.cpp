@@ -10,16 +10,16 @@
 
 #include "editors/common/draw_flags.h"
 #include "editors/common/window_sequences.h"
-#include "song/change_queue.h"
 #include "platform/editor_windows.h"
+#include "platform/song_pointers.h"
 #include "platform/window_types.h"
+#include "song/change_queue.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
 #include "song/notice_codes.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/song/event_test_support.h"
 

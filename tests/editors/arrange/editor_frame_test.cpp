@@ -13,7 +13,6 @@
 
 #include "editors/arrange/outline_drag.h"
 #include "forms/frame_editor_calls.h"
-#include "tests/forms/outline_drag_support.h"
 #include "forms/item_drawing.h"
 #include "forms/scroll_bar_data.h"
 #include "forms/walk_context.h"
@@ -23,6 +22,7 @@
 #include "platform/preferences.h"
 #include "platform/text.h"
 #include "platform/window_manager.h"
+#include "tests/forms/outline_drag_support.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/platform/widget_test_support.h"
 #include "tests/song/record_layout_support.h"

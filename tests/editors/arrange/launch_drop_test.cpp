@@ -12,6 +12,7 @@
 
 #include "editors/arrange/drag_targets.h"
 #include "platform/preferences.h"
+#include "platform/song_pointers.h"
 #include "song/arrangement_compile.h"
 #include "song/clipboard.h"
 #include "song/event_cells.h"
@@ -24,7 +25,6 @@
 #include "song/sequences.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
-#include "platform/song_pointers.h"
 #include "song/track_tables.h"
 #include "song/undo.h"
 #include "tests/editors/arrange/launch_box_support.h"

@@ -9,11 +9,11 @@
 
 #include "editors/arrange/launch_clicks.h"
 #include "editors/arrange/launch_open.h"
+#include "forms/mouse_input.h"
 #include "forms/walk_context.h"
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
-#include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/launches.h"

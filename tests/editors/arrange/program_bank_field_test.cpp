@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "forms/field_values.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "forms/value_entry.h"
 #include "forms/value_parser.h"
 #include "platform/drawing_port.h"
-#include "forms/mouse_input.h"
-#include "forms/mouse_tracking.h"
 
 namespace orvandel::testing {
 namespace {
@@ -154,12 +154,12 @@ TEST(ProgramBankFieldTest, ThePressChoosesThePartAndAStepChangesIt) {
 }  // namespace orvandel::testing
 
 #include "editors/common/env_object_helpers.h"
-#include "song/environment_object.h"
-#include "song/environment_objects.h"
 #include "engine/patch_names.h"
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
 #include "platform/popup_choice.h"
+#include "song/environment_object.h"
+#include "song/environment_objects.h"
 #include "song/list_item.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"

@@ -6,10 +6,10 @@
 #include "editors/arrange/track_list_drawing.h"
 
 #include "editors/arrange/track_list_clicks.h"
-#include "song/environment_object.h"
-#include "song/environment_objects.h"
 #include "forms/editor_frame.h"
 #include "forms/small_icons.h"
+#include "song/environment_object.h"
+#include "song/environment_objects.h"
 #include "song/list_item.h"
 #include "tests/editors/arrange/launch_box_support.h"
 

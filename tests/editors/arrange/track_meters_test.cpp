@@ -7,10 +7,10 @@
 
 #include "editors/arrange/track_list_drawing.h"
 #include "engine/monitor_ring.h"
-#include "platform/periodic_service.h"
-#include "song/change_queue.h"
 #include "forms/editor_frame.h"
 #include "platform/font_cache.h"
+#include "platform/periodic_service.h"
+#include "song/change_queue.h"
 #include "tests/editors/arrange/launch_box_support.h"
 
 namespace orvandel::testing::track_meters_test {

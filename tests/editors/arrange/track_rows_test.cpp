@@ -7,11 +7,11 @@
 
 #include <vector>
 
-#include "platform/arrange_window_record.h"
 #include "forms/editor_frame.h"
-#include "forms/walk_context.h"
-#include "platform/editor_windows.h"
 #include "forms/mouse_input.h"
+#include "forms/walk_context.h"
+#include "platform/arrange_window_record.h"
+#include "platform/editor_windows.h"
 #include "platform/window_types.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/song/event_test_support.h"

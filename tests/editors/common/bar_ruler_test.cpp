@@ -10,8 +10,8 @@
 
 #include "editors/common/time_axis.h"
 #include "forms/walk_context.h"
-#include "platform/editor_windows.h"
 #include "platform/drawing_port.h"
+#include "platform/editor_windows.h"
 #include "song/signature_sequence.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/song/event_test_support.h"

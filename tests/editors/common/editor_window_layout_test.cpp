@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/arrange_window_record.h"
 #include "forms/editor_frame.h"
+#include "platform/arrange_window_record.h"
 #include "platform/editor_window_record.h"
 #include "platform/window_layouts.h"
 #include "platform/window_types.h"

@@ -10,12 +10,12 @@
 #include <cstring>
 #include <string>
 
-#include "song/environment_object.h"
-#include "song/environment_objects.h"
 #include "engine/recording.h"
 #include "forms/text_edit_box.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
+#include "song/environment_object.h"
+#include "song/environment_objects.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/sequence_header.h"

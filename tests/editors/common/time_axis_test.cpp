@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "forms/mouse_input.h"
 #include "forms/walk_context.h"
 #include "platform/editor_windows.h"
-#include "forms/mouse_input.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "tests/platform/editor_window_support.h"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "forms/editor_frame.h"
+#include "forms/mouse_input.h"
 #include "forms/walk_context.h"
 #include "host/automation.h"
 #include "host/user/control_constants.h"
@@ -25,7 +26,6 @@
 #include "platform/cursors.h"
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
-#include "forms/mouse_input.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/platform/window_test_support.h"
 

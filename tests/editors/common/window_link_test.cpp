@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/arrange_window_record.h"
 #include "editors/common/time_axis.h"
 #include "editors/common/window_sequences.h"
 #include "forms/editor_frame.h"
+#include "platform/arrange_window_record.h"
 #include "platform/window_types.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"

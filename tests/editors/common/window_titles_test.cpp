@@ -10,9 +10,9 @@
 
 #include "editors/common/window_sequences.h"
 #include "platform/window_types.h"
-#include "song/sequence_header.h"
 #include "song/launch_record.h"
 #include "song/notice_codes.h"
+#include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
 #include "tests/platform/editor_window_support.h"

@@ -14,13 +14,14 @@
 #include "editors/event_list/event_list_view.h"
 #include "editors/event_list/event_list_window.h"
 #include "forms/editor_frame.h"
-#include "forms/scrolling.h"
 #include "forms/form_tree.h"
+#include "forms/scrolling.h"
 #include "host/automation.h"
 #include "host/user/input.h"
 #include "platform/editor_windows.h"
 #include "platform/key_command_routines.h"
 #include "platform/key_commands.h"
+#include "platform/song_pointers.h"
 #include "platform/window_commands.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
@@ -30,7 +31,6 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "tests/engine/windows/program_window_fixture.h"
 
 namespace orvandel::testing {

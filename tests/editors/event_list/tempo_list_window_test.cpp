@@ -9,18 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_script.h"
 #include "editors/event_list/event_list_view.h"
 #include "editors/event_list/event_list_window.h"
 #include "editors/event_list/list_edit_commands.h"
-#include "editors/event_list/event_list_layout.h"
 #include "forms/form_tree.h"
 #include "forms/walk_context.h"
 #include "host/user/window_calls.h"
 #include "platform/menu_bar_tree.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
-#include "song/tempo_map.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_selection.h"
@@ -28,6 +27,7 @@
 #include "song/song_header.h"
 #include "song/tempo_list_check.h"
 #include "song/tempo_list_marks.h"
+#include "song/tempo_map.h"
 #include "song/undo.h"
 #include "tests/engine/windows/program_window_fixture.h"
 

@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "editors/common/env_object_helpers.h"
-#include "song/environment_object.h"
-#include "song/environment_objects.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
 #include "song/arrange_functions.h"
 #include "song/editor_hooks.h"
+#include "song/environment_object.h"
+#include "song/environment_objects.h"
 #include "song/hyper_lane_definition.h"
 #include "song/launches.h"
 #include "song/list_item.h"

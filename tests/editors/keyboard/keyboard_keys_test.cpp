@@ -11,11 +11,11 @@
 
 #include "editors/keyboard/keyboard_window.h"
 #include "engine/recording.h"
+#include "forms/mouse_input.h"
 #include "host/user/activation.h"
 #include "host/user/window_calls.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
-#include "forms/mouse_input.h"
 #include "platform/window_manager.h"
 #include "platform/window_port.h"
 #include "platform/window_types.h"

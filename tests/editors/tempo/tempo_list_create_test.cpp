@@ -9,18 +9,18 @@
 #include <cstring>
 #include <vector>
 
-#include "song/tempo_map.h"
 #include "forms/mouse_input.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
-#include "song/event_selection.h"
 #include "song/event_search.h"
+#include "song/event_selection.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
 #include "song/sync_reference.h"
 #include "song/tempo_list_check.h"
 #include "song/tempo_list_marks.h"
+#include "song/tempo_map.h"
 #include "song/undo.h"
 #include "tests/song/event_test_support.h"
 

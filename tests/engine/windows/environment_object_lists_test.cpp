@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "song/environment_object.h"
-#include "song/environment_objects.h"
 #include "engine/patch_names.h"
 #include "engine/windows/environment_object_lists.h"
 #include "forms/field_values.h"
@@ -20,8 +18,10 @@
 #include "host/user/message_queue.h"
 #include "platform/deferred_calls.h"
 #include "platform/popup_choice.h"
-#include "platform/window_manager.h"
 #include "platform/preferences.h"
+#include "platform/window_manager.h"
+#include "song/environment_object.h"
+#include "song/environment_objects.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/sequences.h"

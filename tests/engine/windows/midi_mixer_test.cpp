@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "engine/engine_commands.h"
-#include "song/environment_object.h"
 #include "engine/midi_timer.h"
 #include "engine/mixer_messages.h"
 #include "engine/mixer_tracking.h"
@@ -22,6 +21,7 @@
 #include "engine/patch_names.h"
 #include "engine/recording.h"
 #include "engine/windows/mixer_panel.h"
+#include "song/environment_object.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/song_header.h"

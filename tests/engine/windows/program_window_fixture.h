@@ -22,12 +22,12 @@
 #include "engine/windows/transport_fields.h"
 #include "engine/windows/transport_form.h"
 #include "engine/windows/transport_window.h"
-#include "song/change_queue.h"
+#include "forms/mouse_input.h"
+#include "forms/mouse_tracking.h"
 #include "host/gdi.h"
 #include "host/user/paint.h"
 #include "platform/editor_windows.h"
-#include "forms/mouse_input.h"
-#include "forms/mouse_tracking.h"
+#include "song/change_queue.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel::testing {

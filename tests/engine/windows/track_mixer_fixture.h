@@ -13,8 +13,8 @@
 
 #include "engine/midi_timer.h"
 #include "engine/windows/track_mixer_window.h"
-#include "host/mm/virtual_midi.h"
 #include "forms/mouse_input.h"
+#include "host/mm/virtual_midi.h"
 #include "song/track_objects.h"
 #include "tests/engine/playback_fixture.h"
 

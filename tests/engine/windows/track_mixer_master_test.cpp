@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "song/environment_object.h"
-#include "song/environment_objects.h"
 #include "engine/midi_timer.h"
 #include "engine/mixer_record.h"
 #include "engine/recording.h"
 #include "engine/windows/midi_mixer.h"
 #include "engine/windows/mixer_panel_controls.h"
 #include "engine/windows/track_mixer_window.h"
+#include "forms/mouse_input.h"
 #include "host/gdi.h"
 #include "host/user/paint.h"
 #include "platform/editor_windows.h"
-#include "forms/mouse_input.h"
+#include "song/environment_object.h"
+#include "song/environment_objects.h"
 #include "song/song_header.h"
 #include "song/track_objects.h"
 #include "song/track_tables.h"

@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "engine/windows/track_flag.h"
-#include "song/environment_object.h"
-#include "song/environment_objects.h"
 #include "engine/windows/track_mixer_window.h"
 #include "forms/bitmap_skins.h"
 #include "forms/popup_list_window.h"
@@ -23,6 +21,8 @@
 #include "platform/editor_windows.h"
 #include "platform/menu_items.h"
 #include "platform/preferences.h"
+#include "song/environment_object.h"
+#include "song/environment_objects.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
 #include "song/track_objects.h"

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "song/time_conversion.h"
 #include "engine/transport_operations.h"
 #include "engine/windows/transport_entry.h"
 #include "engine/windows/transport_fields.h"
 #include "song/signature_sequence.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
+#include "song/time_conversion.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel {

@@ -13,7 +13,6 @@
 #include "engine/windows/transport_fields.h"
 #include "engine/windows/transport_form.h"
 #include "engine/windows/transport_window.h"
-#include "song/change_queue.h"
 #include "host/gdi.h"
 #include "host/mem/bytes.h"
 #include "host/user/input.h"
@@ -22,6 +21,7 @@
 #include "platform/text_edit_fields.h"
 #include "platform/window_commands.h"
 #include "platform/window_manager.h"
+#include "song/change_queue.h"
 #include "song/song_header.h"
 #include "tests/engine/windows/program_window_fixture.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/idle_poll_neighbours.h"
+#include "forms/mouse_input.h"
 #include "platform/document_order.h"
 #include "platform/editor_windows.h"
-#include "forms/mouse_input.h"
 #include "platform/text_edit_fields.h"
 #include "platform/window_manager.h"
 #include "song/documents.h"

@@ -3,11 +3,11 @@
 // transport would open from holds by then.
 #include <gtest/gtest.h>
 
-#include "song/environment_objects.h"
 #include "engine/input_ring.h"
 #include "engine/midi_input_parser.h"
 #include "engine/record_area.h"
 #include "engine/sequencer_input.h"
+#include "engine/song_activation.h"
 #include "engine/windows/transport_drawing.h"
 #include "engine/windows/transport_fields.h"
 #include "engine/windows/transport_window.h"
@@ -24,7 +24,7 @@
 #include "platform/frame_window.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
-#include "engine/song_activation.h"
+#include "song/environment_objects.h"
 #include "tests/platform/document_windows_fixture.h"
 #include "tests/platform/song_file_support.h"
 

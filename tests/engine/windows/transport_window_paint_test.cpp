@@ -14,7 +14,6 @@
 #include "engine/transport_operations.h"
 #include "engine/windows/transport_drawing.h"
 #include "engine/windows/transport_window.h"
-#include "song/change_queue.h"
 #include "host/gdi.h"
 #include "host/user/metrics.h"
 #include "host/user/paint.h"
@@ -22,11 +21,12 @@
 #include "platform/cell_text.h"
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
+#include "platform/song_pointers.h"
 #include "platform/window_manager.h"
+#include "song/change_queue.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "tests/engine/windows/program_window_fixture.h"
 
 namespace orvandel {

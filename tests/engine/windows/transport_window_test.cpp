@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "song/environment_objects.h"
 #include "engine/mtc_assembly.h"
 #include "engine/windows/transport_window.h"
-#include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/preferences.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
+#include "song/environment_objects.h"
 #include "song/signature_state.h"
 #include "song/song_header.h"
 #include "tests/song/song_fixture.h"

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <vector>
 
-#include "song/environment_objects.h"
 #include "fuzz_support.h"
 #include "host/mem/bytes.h"
 #include "song/edit_lock.h"
+#include "song/environment_objects.h"
 #include "song/list_items.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"

@@ -8,13 +8,13 @@
 
 #include "fuzz_support.h"
 #include "host/mem/bytes.h"
+#include "platform/song_pointers.h"
 #include "song/event_cells.h"
 #include "song/midi_file_export.h"
 #include "song/midi_file_import.h"
 #include "song/midi_file_reader.h"
 #include "song/song_block.h"
 #include "song/song_memory.h"
-#include "platform/song_pointers.h"
 
 namespace {
 

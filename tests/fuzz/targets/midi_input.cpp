@@ -35,11 +35,11 @@
 #include "host/mem/bytes.h"
 #include "host/mm/midi_event_check.h"
 #include "host/mm/midi_parse.h"
+#include "platform/song_pointers.h"
 #include "song/edit_lock.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
-#include "platform/song_pointers.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/song_activation.h"
 #include "fuzz_support.h"
 #include "host/mem/bytes.h"
 #include "song/documents.h"
@@ -14,7 +15,6 @@
 #include "song/list_items.h"
 #include "song/open_songs.h"
 #include "song/sequences.h"
-#include "engine/song_activation.h"
 #include "song/song_block.h"
 #include "song/song_files.h"
 #include "song/song_validation.h"
