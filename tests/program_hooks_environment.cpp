@@ -1,8 +1,10 @@
-// Linked into the test executables of the score and the program: before
-// their tests run, every hook table is filled (RegisterEveryHookTable), as
-// the program's start-up fills them, so that the lower layers behave in the
-// tests as they do in the program.  The executable of the editors layer
-// fills only the tables and slots of the editors and below
+// Linked into the test executables of the program: before their tests
+// run, every hook table is filled (RegisterEveryHookTable), as the
+// program's start-up fills them, so that the lower layers behave in the
+// tests as they do in the program.  The executable of the score fills the
+// same tables through the layers' registrations, without app/
+// (tests/score_layer_hooks_environment.cpp), that of the editors layer only
+// the tables and slots of the editors and below
 // (tests/editor_layer_hooks_environment.cpp), those of the windows layer
 // only the windows' and below (tests/window_layer_hooks_environment.cpp);
 // those of the lower layers leave every table at its defaults but their own

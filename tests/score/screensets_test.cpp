@@ -13,7 +13,6 @@
 #include "host/user/message_queue.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
-#include "app/app_startup.h"
 #include "platform/child_windows.h"
 #include "platform/deferred_calls.h"
 #include "platform/document_order.h"
