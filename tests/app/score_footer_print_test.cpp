@@ -31,7 +31,7 @@
 #include "song/song_header.h"
 #include "song/song_memory.h"
 #include "song/undo.h"
-#include "tests/score/text_event_support.h"
+#include "tests/score/model/text_event_support.h"
 #include "tests/song/event_test_support.h"
 
 namespace score_footer_print_test {

@@ -24,7 +24,7 @@
 #include "song/song_memory.h"
 #include "song/undo.h"
 #include "song_file_script.h"
-#include "tests/score/text_event_support.h"
+#include "tests/score/model/text_event_support.h"
 #include "tests/song/event_test_support.h"
 #include "tests/song/global_text_cells.h"
 

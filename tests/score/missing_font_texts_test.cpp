@@ -25,7 +25,7 @@
 #include "song/sequences.h"
 #include "tests/forms/font_list_support.h"
 #include "tests/platform/window_test_support.h"
-#include "tests/score/text_event_support.h"
+#include "tests/score/model/text_event_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -40,7 +40,7 @@
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "tests/score/text_event_support.h"
+#include "tests/score/model/text_event_support.h"
 #include "tests/song/global_text_cells.h"
 #include "platform/song_pointers.h"
 #include "host/gdi.h"

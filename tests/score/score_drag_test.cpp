@@ -44,7 +44,7 @@
 #include "song/value_change_services.h"
 #include "tests/score/notation_test_support.h"
 #include "tests/score/score_window_view.h"
-#include "tests/score/text_event_support.h"
+#include "tests/score/model/text_event_support.h"
 #include "tests/song/global_text_cells.h"
 
 namespace orvandel::testing {

@@ -9,7 +9,7 @@
 #include "forms/text_fonts.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/model/score_text_events.h"
-#include "tests/score/text_event_support.h"
+#include "tests/score/model/text_event_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -28,7 +28,7 @@
 #include "song/undo.h"
 #include "platform/preferences.h"
 #include "tests/score/page_layout_support.h"
-#include "tests/score/text_event_support.h"
+#include "tests/score/model/text_event_support.h"
 #include "host/mem/bytes.h"
 
 namespace orvandel::testing {

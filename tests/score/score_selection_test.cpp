@@ -40,7 +40,7 @@
 #include "song/list_items.h"
 #include "tests/score/page_layout_support.h"
 #include "tests/score/score_window_view.h"
-#include "tests/score/text_event_support.h"
+#include "tests/score/model/text_event_support.h"
 #include "tests/song/global_text_cells.h"
 
 namespace orvandel::testing {

@@ -18,7 +18,7 @@
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "tests/score/text_event_support.h"
+#include "tests/score/model/text_event_support.h"
 
 namespace orvandel::testing {
 namespace {

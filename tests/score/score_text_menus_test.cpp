@@ -31,7 +31,7 @@
 #include "song/notice_codes.h"
 #include "song/sequences.h"
 #include "song/undo.h"
-#include "tests/score/text_event_support.h"
+#include "tests/score/model/text_event_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -62,7 +62,7 @@
 #include "song/song_memory.h"
 #include "song/undo.h"
 #include "tests/engine/windows/program_window_fixture.h"
-#include "tests/score/text_event_support.h"
+#include "tests/score/model/text_event_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -22,7 +22,7 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "tests/score/text_event_support.h"
+#include "tests/score/model/text_event_support.h"
 #include "tests/song/midi_test_files.h"
 
 namespace orvandel::testing {

@@ -58,7 +58,7 @@
 #include "song/song_header.h"
 #include "song/undo.h"
 #include "tests/score/score_window_fixture.h"
-#include "tests/score/text_event_support.h"
+#include "tests/score/model/text_event_support.h"
 #include "tests/song/global_text_cells.h"
 
 namespace orvandel::testing {

@@ -26,7 +26,7 @@
 #include "song/event_edit.h"
 #include "song/song_memory.h"
 #include "tests/forms/font_list_support.h"
-#include "tests/score/text_event_support.h"
+#include "tests/score/model/text_event_support.h"
 #include "tests/song/global_text_cells.h"
 
 namespace orvandel::testing {

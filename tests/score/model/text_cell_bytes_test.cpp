@@ -14,7 +14,7 @@
 #include "song/event_text.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
-#include "tests/score/text_event_support.h"
+#include "tests/score/model/text_event_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -19,7 +19,7 @@
 #include "song/notice_codes.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "tests/score/text_event_support.h"
+#include "tests/score/model/text_event_support.h"
 #include "tests/song/global_text_cells.h"
 
 namespace orvandel::testing {
