@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "app/hook_tables.h"
 #include "editors/arrange/arrange_script.h"
 #include "editors/common/editor_colors.h"
 #include "editors/event_list/event_list_script.h"
@@ -52,6 +51,7 @@
 #include "platform/window_manager.h"
 #include "platform/window_system_start.h"
 #include "score/edit/signature_script.h"
+#include "score/window/hook_tables.h"
 #include "score/window/score_printing.h"
 #include "score/window/score_script.h"
 

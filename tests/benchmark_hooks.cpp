@@ -5,10 +5,10 @@
 // their passes and its windows draw, scroll and lay out as the program's do.
 #include "editors/editor_common_hook_registration.h"
 #include "editors/editor_window_hook_registration.h"
-#include "engine/engine_hook_registration.h"
-#include "engine/windows/engine_window_hook_registration.h"
 #include "editors/engine_window_editor_hook_registration.h"
 #include "editors/form_layer_hook_registration.h"
+#include "engine/engine_hook_registration.h"
+#include "engine/windows/engine_window_hook_registration.h"
 #include "forms/interface_hook_registration.h"
 #include "platform/periodic_service_registration.h"
 #include "platform/window_hook_registration.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_startup.h"
-#include "app/hook_tables.h"
+#include "score/window/hook_tables.h"
 #include "tests/platform/program_start_for_tests.h"
 
 namespace orvandel::testing {

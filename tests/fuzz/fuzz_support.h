@@ -19,9 +19,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/hook_tables.h"
 #include "platform/alerts.h"
 #include "platform/handle_memory.h"
+#include "score/window/hook_tables.h"
 
 namespace orvandel::fuzz {
 

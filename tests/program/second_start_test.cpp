@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_startup.h"
 #include "host/automation.h"
 #include "host/user/dde.h"
-#include "app/app_startup.h"
 #include "platform/frame_window.h"
 #include "platform/single_instance.h"
 #include "tests/host/dde_process_support.h"

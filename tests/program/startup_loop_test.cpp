@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/app_startup.h"
 #include "host/automation.h"
 #include "host/automation/script.h"
 #include "host/kernel/clock.h"
@@ -20,14 +21,13 @@
 #include "host/user/shell_records.h"
 #include "host/user/window_calls.h"
 #include "platform/alerts.h"
-#include "app/app_startup.h"
 #include "platform/deferred_calls.h"
 #include "platform/frame_window.h"
 #include "platform/main_loop.h"
 #include "platform/preferences.h"
+#include "platform/song_pointers.h"
 #include "platform/text_tables.h"
 #include "song/song_layout.h"
-#include "platform/song_pointers.h"
 
 namespace orvandel {
 namespace {

@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "app/app_startup.h"
+#include "engine/engine_start.h"
 #include "engine/idle_poll_neighbours.h"
 #include "engine/windows/transport_menu_commands.h"
+#include "forms/mouse_input.h"
 #include "host/automation.h"
 #include "host/kernel/clock.h"
 #include "host/kernel/folders.h"
 #include "host/user/message_queue.h"
 #include "host/user/window_calls.h"
 #include "platform/alerts.h"
-#include "app/app_startup.h"
 #include "platform/frame_window.h"
 #include "platform/main_loop.h"
-#include "forms/mouse_input.h"
 #include "platform/screen.h"
 #include "platform/song_document_commands.h"
-#include "engine/engine_start.h"
 
 namespace orvandel {
 namespace {

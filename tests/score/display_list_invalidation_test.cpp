@@ -8,22 +8,22 @@
 #include <vector>
 
 #include "engine/windows/environment_object_lists.h"
-#include "song/change_queue.h"
 #include "host/mem/bytes.h"
+#include "platform/editor_window_record.h"
 #include "score/layout/display_list_clearing.h"
 #include "score/layout/display_lists.h"
 #include "score/layout/linear_columns.h"
 #include "score/layout/score_relayout.h"
+#include "score/layout/score_window_data.h"
+#include "score/model/score_window_record.h"
 #include "score/window/score_change_listener.h"
 #include "score/window/score_window_core.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "song/event_edit.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
 #include "song/notice_codes.h"
-#include "platform/editor_window_record.h"
-#include "score/layout/score_window_data.h"
-#include "score/model/score_window_record.h"
 #include "tests/score/notation_test_support.h"
 
 namespace orvandel::testing {

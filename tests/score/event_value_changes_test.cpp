@@ -1,6 +1,6 @@
 #include "song/event_edit.h"
-#include "song/event_value_changes.h"
 #include "song/event_selection.h"
+#include "song/event_value_changes.h"
 
 #include <gtest/gtest.h>
 

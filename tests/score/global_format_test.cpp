@@ -7,11 +7,11 @@
 #include <string>
 
 #include "host/mem/address_space.h"
-#include "score/model/symbol_sets.h"
 #include "score/model/global_format.h"
 #include "score/model/score_hooks.h"
 #include "score/model/score_settings_values.h"
 #include "score/model/score_startup.h"
+#include "score/model/symbol_sets.h"
 #include "score/partbox/partbox.h"
 #include "song/list_item.h"
 #include "song/list_items.h"

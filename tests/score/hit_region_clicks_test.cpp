@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "forms/walk_context.h"
-#include "host/mem/address_space.h"
 #include "forms/mouse_input.h"
 #include "forms/mouse_tracking.h"
+#include "forms/walk_context.h"
+#include "host/mem/address_space.h"
 #include "score/edit/hit_region_clicks.h"
 #include "song/event_cells.h"
 

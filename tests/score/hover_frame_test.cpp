@@ -5,8 +5,8 @@
 
 #include "forms/editor_frame.h"
 #include "forms/frame_editor_calls.h"
-#include "forms/walk_context.h"
 #include "forms/mouse_input.h"
+#include "forms/walk_context.h"
 #include "platform/preferences.h"
 #include "score/edit/hover_frame.h"
 #include "tests/platform/editor_window_support.h"

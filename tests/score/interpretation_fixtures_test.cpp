@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/song_pointers.h"
 #include "score/model/display_quantize.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
 #include "song/sequences.h"
 #include "song/signature_sequence.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "tests/score/notation_test_support.h"
 
 namespace orvandel::testing {

@@ -15,6 +15,7 @@
 
 #include "host/mem/bytes.h"
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "score/model/text_style_record.h"
 #include "score/model/text_styles.h"
 #include "song/editor_hooks.h"
@@ -23,7 +24,6 @@
 #include "song/midi_file_import.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "tests/song/midi_test_files.h"
 #include "tests/song/song_fixture.h"
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/song_pointers.h"
 #include "score/model/clef_table.h"
 #include "score/model/display_quantize.h"
 #include "score/model/global_format.h"
@@ -12,7 +13,6 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "tests/score/notation_test_support.h"
 
 namespace orvandel::testing {

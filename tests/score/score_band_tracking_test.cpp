@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "forms/mouse_input.h"
 #include "host/gdi.h"
 #include "platform/drawing_port.h"
-#include "forms/mouse_input.h"
 #include "score/edit/score_band_tracking.h"
 #include "tests/platform/drawing_test_support.h"
 

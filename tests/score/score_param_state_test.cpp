@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "song/change_queue.h"
 #include "forms/field_values.h"
 #include "forms/mouse_input.h"
+#include "host/mem/bytes.h"
+#include "platform/preferences.h"
 #include "score/edit/text_object_edit.h"
 #include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"
@@ -21,15 +22,14 @@
 #include "score/partbox/score_param_state.h"
 #include "score/window/score_window_core.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/list_items.h"
 #include "song/notice_codes.h"
 #include "song/undo.h"
-#include "platform/preferences.h"
-#include "tests/score/page_layout_support.h"
 #include "tests/score/model/text_event_support.h"
-#include "host/mem/bytes.h"
+#include "tests/score/page_layout_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "song/change_queue.h"
 #include "platform/editor_windows.h"
 #include "score/edit/score_select_equal.h"
 #include "score/edit/score_selection.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "song/event_cells.h"
 #include "song/event_selection.h"
 #include "song/launch_record.h"

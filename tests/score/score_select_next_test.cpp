@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "forms/mouse_input.h"
 #include "platform/editor_windows.h"
 #include "platform/key_command_routines.h"
-#include "forms/mouse_input.h"
 #include "score/edit/score_select_next.h"
 #include "score/edit/score_selection.h"
 #include "score/window/score_window_core.h"

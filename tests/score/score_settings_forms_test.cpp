@@ -20,6 +20,7 @@
 #include "host/user/window_calls.h"
 #include "platform/dialog_builder.h"
 #include "platform/form_dialogs.h"
+#include "platform/song_pointers.h"
 #include "score/layout/display_list_clearing.h"
 #include "score/layout/score_relayout.h"
 #include "score/model/global_format.h"
@@ -31,7 +32,6 @@
 #include "song/list_item.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
-#include "platform/song_pointers.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel {

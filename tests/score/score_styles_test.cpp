@@ -16,8 +16,8 @@
 #include "song/list_items.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "song/song_header.h"
 #include "song/song_block.h"
+#include "song/song_header.h"
 #include "song/song_memory.h"
 #include "tests/song/song_fixture.h"
 

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "forms/font_list.h"
-#include "score/edit/text_font_command.h"
+#include "forms/mouse_input.h"
 #include "forms/walk_context.h"
 #include "platform/editor_windows.h"
 #include "platform/menu_items.h"
-#include "forms/mouse_input.h"
 #include "platform/preferences.h"
-#include "score/edit/score_text_menus.h"
 #include "platform/text_menu_hook.h"
+#include "score/edit/score_text_menus.h"
+#include "score/edit/text_font_command.h"
 #include "score/model/text_event_record.h"
 #include "score/model/text_style_record.h"
 #include "score/model/text_styles.h"
@@ -24,8 +24,8 @@
 #include "song/event_cells.h"
 #include "song/undo.h"
 #include "tests/forms/font_list_support.h"
-#include "tests/score/notation_test_support.h"
 #include "tests/score/model/text_event_support.h"
+#include "tests/score/notation_test_support.h"
 
 namespace orvandel::testing {
 namespace {

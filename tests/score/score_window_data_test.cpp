@@ -8,8 +8,8 @@
 #include "platform/handle_memory.h"
 #include "platform/window_types.h"
 #include "score/layout/score_window_data.h"
-#include "score/model/score_window_record.h"
 #include "score/layout/staff_list.h"
+#include "score/model/score_window_record.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/song/song_fixture.h"
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/song_activation.h"
 #include "host/automation.h"
 #include "host/user/activation.h"
 #include "host/user/message_queue.h"
@@ -25,9 +26,8 @@
 #include "platform/window_types.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
-#include "engine/song_activation.h"
-#include "tests/platform/editor_window_support.h"
 #include "tests/platform/document_windows_fixture.h"
+#include "tests/platform/editor_window_support.h"
 #include "tests/platform/song_file_support.h"
 
 namespace orvandel::testing {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/handle_memory.h"
+#include "platform/song_pointers.h"
 #include "score/draw/bar_line_drawing.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/signature_drawing.h"
@@ -23,7 +24,6 @@
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
-#include "platform/song_pointers.h"
 #include "tests/score/display_list_drawing_support.h"
 #include "tests/song/song_fixture.h"
 

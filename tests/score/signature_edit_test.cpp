@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "editors/common/toolbox.h"
-#include "platform/editor_windows.h"
 #include "forms/mouse_input.h"
 #include "forms/mouse_tracking.h"
+#include "platform/editor_windows.h"
 #include "score/edit/signature_clicks.h"
 #include "score/edit/signature_dialogs.h"
 #include "score/layout/current_staff.h"

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "song/environment_object.h"
+#include "engine/song_activation.h"
 #include "engine/transport_operations.h"
 #include "song/arrangement_compile.h"
 #include "song/default_objects.h"
-#include "engine/song_activation.h"
+#include "song/environment_object.h"
 #include "song/song_memory.h"
 #include "song/song_validation.h"
 #include "tests/platform/song_file_support.h"

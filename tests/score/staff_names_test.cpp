@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <string>
 
-#include "song/environment_object.h"
-#include "song/environment_objects.h"
 #include "engine/patch_names.h"
 #include "engine/windows/environment_object_lists.h"
 #include "host/mem/bytes.h"
 #include "score/layout/staff_names.h"
+#include "song/environment_object.h"
+#include "song/environment_objects.h"
 #include "song/sequences.h"
 #include "tests/song/event_test_support.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "song/change_queue.h"
 #include "forms/field_values.h"
+#include "forms/mouse_input.h"
 #include "forms/popup_list_window.h"
 #include "forms/value_lists.h"
 #include "forms/walk_context.h"
@@ -23,14 +23,14 @@
 #include "platform/deferred_calls.h"
 #include "platform/drawing_port.h"
 #include "platform/font_cache.h"
-#include "forms/mouse_input.h"
 #include "platform/popup_choice.h"
 #include "platform/port_switching.h"
 #include "platform/window_manager.h"
 #include "score/model/score_styles.h"
-#include "score/partbox/style_field_items.h"
 #include "score/model/style_fields.h"
 #include "score/model/style_order.h"
+#include "score/partbox/style_field_items.h"
+#include "song/change_queue.h"
 #include "song/notice_codes.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/platform/window_test_support.h"

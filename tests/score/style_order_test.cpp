@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/song_pointers.h"
 #include "score/model/score_copies.h"
 #include "score/model/score_styles.h"
 #include "score/model/style_order.h"
@@ -13,7 +14,6 @@
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "platform/song_pointers.h"
 #include "tests/song/song_fixture.h"
 
 namespace orvandel::testing {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "song/change_queue.h"
 #include "forms/walk_context.h"
 #include "host/user/clipboard.h"
 #include "host/user/control_constants.h"
@@ -23,6 +22,7 @@
 #include "platform/text_edit_fields.h"
 #include "platform/window_helpers.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel {

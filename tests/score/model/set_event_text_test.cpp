@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "song/change_queue.h"
 #include "host/mem/bytes.h"
 #include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"
 #include "song/change_notices.h"
+#include "song/change_queue.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"

@@ -1,4 +1,4 @@
-#include "app/hook_tables.h"
+#include "score/window/hook_tables.h"
 
 #include "editors/editor_common_hook_registration.h"
 #include "editors/editor_hook_registration.h"
