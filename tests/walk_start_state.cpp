@@ -4,22 +4,14 @@
 // start: a redraw of the current form would follow it.
 #include <gtest/gtest.h>
 
-#include "forms/walk_context.h"
+#include "tests/forms/walk_pointers.h"
 
 namespace {
 
 class WalkStartListener : public ::testing::EmptyTestEventListener {
  public:
   void OnTestStart(const ::testing::TestInfo&) override {
-    orvandel::WalkContext& w = orvandel::Walk();
-    w.formRoot = nullptr;
-    w.currentContainer = nullptr;
-    w.currentItem = nullptr;
-    w.parentItem = nullptr;
-    w.contextObject = nullptr;
-    w.fieldData = nullptr;
-    w.containerData = nullptr;
-    orvandel::FormData() = nullptr;
+    orvandel::testing::ForgetWalkPointers();
   }
 };
 

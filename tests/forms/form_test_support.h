@@ -19,6 +19,7 @@
 #include "host/gdi.h"
 #include "platform/alerts.h"
 #include "platform/drawing_port.h"
+#include "tests/forms/walk_pointers.h"
 
 namespace orvandel::testing {
 
@@ -119,17 +120,8 @@ class FormTest : public ::testing::Test {
     SetAlertObserver(nullptr);
     SetMousePollRoutine(nullptr);
     ResetDrawingPortForTesting();
-    // The forms a test walked are its own and go with it: the walk keeps
-    // no pointer into them for a later test's redraw to follow.
-    WalkContext& w = Walk();
-    w.formRoot = nullptr;
-    w.currentContainer = nullptr;
-    w.currentItem = nullptr;
-    w.parentItem = nullptr;
-    w.contextObject = nullptr;
-    w.fieldData = nullptr;
-    w.containerData = nullptr;
-    FormData() = nullptr;
+    // The forms a test walked are its own and go with it.
+    ForgetWalkPointers();
   }
 
   // Walks `root` as the form in the mode inside the current clip, recording
