@@ -24,6 +24,7 @@
 #include "host/mem/bytes.h"
 #include "host/mem/global_heap.h"
 #include "host/mm/mm_timer.h"
+#include "host/mm/virtual_midi.h"
 #include "host/user/shell_records.h"
 #include "platform/alerts.h"
 #include "tests/host/mm_test_support.h"
@@ -702,7 +703,16 @@ TEST_F(OpenPortsTest, InputStopsAndStartsWhileBytesArrive) {
   }
   stop = true;
   sender.join();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // what was sent has arrived
+  // What was sent has arrived: the input thread has taken every piece (on a
+  // loaded machine that can take far longer than the sending did), and the
+  // last one taken has had the time to reach the port.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((host::PendingVirtualMidiInput(0) != 0 || host::PendingVirtualMidiInput(1) != 0) &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(host::PendingVirtualMidiInput(0) + host::PendingVirtualMidiInput(1), 0u) << "the input thread stalled";
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   StopMidiInput();
   ASSERT_TRUE(StartMidiInput(0, 0));
   for (int i = 0; i < 2; ++i) EXPECT_EQ(QueuedBuffers(*MidiInputRecord(i)), 3) << i;
