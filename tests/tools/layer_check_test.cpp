@@ -91,14 +91,17 @@ TEST(LayerCheck, FindsTheQuotedIncludesOutsideComments) {
   std::vector<layercheck::Include> found = layercheck::FindIncludes(
       "#include \"song/a.h\"\n#include <vector>\n  #  include \"song/b.h\"  // why\n"
       "// #include \"song/c.h\"\n/* #include \"song/d.h\"\n#include \"song/e.h\" */\n#include \"song/f.h\"\n"
-      "const char* s = \"#include \\\"song/g.h\\\"\";\n");
-  ASSERT_EQ(found.size(), 3u);
+      "const char* s = \"#include \\\"song/g.h\\\"\";\n"
+      "/*\n#include \"song/h.h\"\n*/\n#include \"song/i.h\"\n");
+  ASSERT_EQ(found.size(), 4u);
   EXPECT_EQ(found[0].line, 1);
   EXPECT_EQ(found[0].target, "song/a.h");
   EXPECT_EQ(found[1].line, 3);
   EXPECT_EQ(found[1].target, "song/b.h");
   EXPECT_EQ(found[2].line, 7);
   EXPECT_EQ(found[2].target, "song/f.h");
+  EXPECT_EQ(found[3].line, 12);
+  EXPECT_EQ(found[3].target, "song/i.h");
 }
 
 TEST(LayerCheck, TheKnownListTakesAFileAndAnIncludePerLine) {

@@ -42,11 +42,34 @@ bool IsSourceFile(std::string_view path) {
   return path.ends_with(".h") || path.ends_with(".cpp");
 }
 
+// Whether a table entry names the file at `path`: a folder ("dir/") every
+// file below it, a file's path without its ending that file's header and
+// source.
+bool EntryNames(std::string_view entry, std::string_view path) {
+  if (entry.back() == '/') return path.starts_with(entry);
+  if (!path.starts_with(entry)) return false;
+  std::string_view ending = path.substr(entry.size());
+  return ending.empty() || ending == ".h" || ending == ".cpp";
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream buffer;
   buffer << in.rdbuf();
   return buffer.str();
+}
+
+// The include of a quoted path a line's code holds, if it holds one.
+void AddInclude(std::vector<Include>& found, int number, std::string_view code) {
+  std::string_view rest = Trimmed(code);
+  if (rest.empty() || rest.front() != '#') return;
+  rest = Trimmed(rest.substr(1));
+  if (!rest.starts_with("include")) return;
+  rest = Trimmed(rest.substr(7));
+  if (rest.empty() || rest.front() != '"') return;
+  size_t close = rest.find('"', 1);
+  if (close == std::string_view::npos) return;
+  found.push_back({number, std::string(rest.substr(1, close - 1))});
 }
 
 }  // namespace
@@ -96,10 +119,9 @@ int LayerOf(const std::vector<Layer>& layers, std::string_view path) {
   for (size_t i = 0; i < layers.size(); ++i) {
     for (const std::string& entry : layers[i].entries) {
       size_t score = 0;
-      if (entry.back() == '/') {
-        if (path.starts_with(entry)) score = entry.size();
-      } else if (path == entry || path == entry + ".h" || path == entry + ".cpp") {
-        score = std::string::npos;  // a file before any folder
+      if (EntryNames(entry, path)) {
+        // A file before any folder, a deeper folder before the one above it.
+        score = entry.back() == '/' ? entry.size() : std::string::npos;
       }
       if (score > bestScore) {
         bestScore = score;
@@ -121,6 +143,13 @@ std::vector<Include> FindIncludes(std::string_view source) {
     std::string_view line = source.substr(start, end - start);
     start = end + 1;
     ++number;
+    // A line with no comment mark in it is its own code, and a line inside
+    // a block comment that does not end it holds none.
+    if (inComment && line.find("*/") == std::string_view::npos) continue;
+    if (!inComment && line.find('/') == std::string_view::npos) {
+      if (line.find('#') != std::string_view::npos) AddInclude(found, number, line);
+      continue;
+    }
     // What the line holds outside block comments, up to a line comment.
     std::string code;
     for (size_t i = 0; i < line.size(); ++i) {
@@ -139,15 +168,7 @@ std::vector<Include> FindIncludes(std::string_view source) {
         code += line[i];
       }
     }
-    std::string_view rest = Trimmed(code);
-    if (rest.empty() || rest.front() != '#') continue;
-    rest = Trimmed(rest.substr(1));
-    if (!rest.starts_with("include")) continue;
-    rest = Trimmed(rest.substr(7));
-    if (rest.empty() || rest.front() != '"') continue;
-    size_t close = rest.find('"', 1);
-    if (close == std::string_view::npos) continue;
-    found.push_back({number, std::string(rest.substr(1, close - 1))});
+    AddInclude(found, number, code);
   }
   return found;
 }
@@ -197,9 +218,8 @@ Report CheckTree(const std::string& root, const std::vector<std::string>& folder
   // Every entry of the table names a file or folder of the tree.
   for (const Layer& layer : layers) {
     for (const std::string& entry : layer.entries) {
-      bool names = std::any_of(files.begin(), files.end(), [&](const std::string& f) {
-        return entry.back() == '/' ? f.starts_with(entry) : (f == entry || f == entry + ".h" || f == entry + ".cpp");
-      });
+      bool names =
+          std::any_of(files.begin(), files.end(), [&](const std::string& f) { return EntryNames(entry, f); });
       if (!names) report.problems.push_back("layer table, layer " + layer.name + ": `" + entry + "` names no source file");
     }
   }
