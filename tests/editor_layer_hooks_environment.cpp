@@ -1,7 +1,6 @@
-// Linked into the test executables of the editors layer and of the score's
-// model, which registers nothing of its own: before their tests run, the
-// hook tables the editors and the layers below them fill are filled with
-// their routines (the windows' tables and the editors' slots of
+// Linked into the test executable of the editors layer: before its tests
+// run, the hook tables the editors and the layers below them fill are
+// filled with their routines (the windows' tables and the editors' slots of
 // the song model's, the engine's, the forms', the shared pieces' and the
 // windows' tables), in the order the program's start-up fills them.  The
 // score's tables and slots keep their defaults, so the editors are shown

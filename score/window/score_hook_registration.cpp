@@ -15,16 +15,8 @@
 #include "score/layout/display_list_clearing.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
-#include "score/model/global_format.h"
-#include "score/model/score_copies.h"
 #include "score/model/score_hooks.h"
-#include "score/model/score_startup.h"
-#include "score/model/score_styles.h"
-#include "score/model/score_text_events.h"
-#include "score/model/song_upgrade.h"
-#include "score/model/style_caches.h"
-#include "score/model/style_pass.h"
-#include "score/model/text_styles.h"
+#include "score/model/score_model_hook_registration.h"
 #include "score/partbox/partbox.h"
 #include "score/partbox/score_left_panel.h"
 #include "score/window/score_change_listener.h"
@@ -32,7 +24,6 @@
 #include "score/window/score_view_commands.h"
 #include "score/window/score_window_core.h"
 #include "song/editor_hooks.h"
-#include "song/value_change_services.h"
 
 namespace orvandel {
 
@@ -75,26 +66,14 @@ void RegisterRegionClicks() {
 }  // namespace
 
 void RegisterScoreHooks() {
+  RegisterScoreModelHooks();
   EditorHooks& hooks = EditorHooksTable();
   hooks.scoreChangeListener = ScoreChangeListener;
-  hooks.freeStyleCaches = FreeStyleCaches;
-  hooks.clearStyleCachesOfCopy = ClearStyleCachesOfCopy;
   hooks.transposeChordSymbol = TransposeChordSymbol;
   hooks.scoreNoteCommand = ScoreNoteCommand;
   hooks.scoreSelectAll = ScoreSelectAllCommand;
   hooks.scoreClear = [] { ScoreClear(); };
   hooks.scorePasteAtOriginalPosition = ScorePasteAtOriginalPosition;
-  hooks.createDefaultStyles = CreateDefaultStyles;
-  hooks.loadGlobalFormat = LoadGlobalFormat;
-  hooks.freeAllScoreCaches = FreeAllScoreCaches;
-  hooks.initScoreFonts = InitScoreFonts;
-  hooks.markForStyleToSeq = MarkSequenceForStylePass;
-  hooks.afterSongLoadScore = AfterSongLoadScore;
-  hooks.measureTextObject = MeasureTextObjectInList;
-  hooks.remeasureAllTexts = [] { RemeasureAllTexts(); };
-  hooks.pedalMarksShown = [] { return WorkingFormat().SymbolMeasure() != 0; };
-  SetTextStyleOffsetRoutine(TextStyleBaseSize);
-  SetTextStyleFontRoutine(TextStyleFirstFontIndex);
   InstallTextMenuEditHooks();
   SetScoreWindowRefreshRoutine(RefreshScoreWindow);
   SetScoreWindowMadeHook(InstallScoreWindowFrame);

@@ -1,5 +1,7 @@
 // Puts the score's routines into the song model's hook table
-// (song/editor_hooks.h), the routines of the score's upper layers into the
+// (song/editor_hooks.h), the model's own through RegisterScoreModelHooks
+// (score/model/score_model_hook_registration.h), which it runs first, the
+// routines of the score's upper layers into the
 // tables its lower layers call through (score/model/score_hooks.h and the
 // slots of the score's layout) and the editing's click routines into the
 // drawing's hit-region descriptors.  The program's start-up runs it before

@@ -1,0 +1,61 @@
+// Linked into the test executable of the score's model: before its tests
+// run, the hook tables the score's model, the editors and the layers below
+// them fill are filled with their routines (the windows' tables, the
+// editors' slots of the song model's, the engine's, the forms', the shared
+// pieces' and the windows' tables, and the model's own slots of the song
+// model's table), in the order the program's start-up fills them.  The
+// score's own table and the slots of its window, editing, layout and
+// drawing keep their defaults, so the model is shown to stand without
+// them.  A window test's fixture starts from the same tables and the
+// windows' document types and program hook slots.
+#include <gtest/gtest.h>
+
+#include "editors/editor_common_hook_registration.h"
+#include "editors/editor_hook_registration.h"
+#include "editors/editor_window_hook_registration.h"
+#include "editors/engine_window_editor_hook_registration.h"
+#include "editors/form_layer_hook_registration.h"
+#include "engine/engine_hook_registration.h"
+#include "engine/windows/engine_window_hook_registration.h"
+#include "forms/interface_hook_registration.h"
+#include "platform/periodic_service_registration.h"
+#include "platform/window_hook_registration.h"
+#include "platform/window_system_start.h"
+#include "score/model/score_model_hook_registration.h"
+#include "tests/platform/program_start_for_tests.h"
+
+namespace orvandel::testing {
+namespace {
+
+void RegisterScoreModelLayerHookTables() {
+  RegisterPeriodicService();
+  RegisterEditorHooks();
+  RegisterScoreModelHooks();
+  RegisterEngineHooks();
+  RegisterEngineWindowHooks();
+  RegisterEngineWindowEditorHooks();
+  RegisterFormLayerHooks();
+  RegisterEditorCommonHooks();
+  RegisterEditorWindowHooks();
+  RegisterInterfaceHooks();
+  RegisterWindowHooks();
+}
+
+class ScoreModelLayerHooksEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { RegisterScoreModelLayerHookTables(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const kScoreModelLayerHooks =
+    ::testing::AddGlobalTestEnvironment(new ScoreModelLayerHooksEnvironment);
+
+}  // namespace
+
+void ResetProgramStartForTest() { ResetWindowSystemStartForTesting(); }
+
+void FillProgramStartForTest() {
+  RegisterScoreModelLayerHookTables();
+  FillDocumentTypesAndProgramHooks();
+}
+
+}  // namespace orvandel::testing
