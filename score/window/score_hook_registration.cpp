@@ -12,7 +12,7 @@
 #include "score/edit/score_note_commands.h"
 #include "score/edit/signature_clicks.h"
 #include "score/edit/text_object_edit.h"
-#include "score/layout/display_list_clearing.h"
+#include "score/layout/score_layout_hook_registration.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
 #include "score/model/score_hooks.h"
@@ -29,10 +29,10 @@ namespace orvandel {
 
 namespace {
 
-// What the score's model, layout and drawing ask of the layers above.
+// What the score's model, layout and drawing ask of the layers above
+// (the layout's own routine registered by RegisterScoreLayoutHooks).
 void RegisterScoreLayerHooks() {
   ScoreHooks& hooks = ScoreHooksTable();
-  hooks.clearDisplayLists = ClearDisplayLists;
   hooks.initPartbox = [] { InitPartbox(0); };
   hooks.positionToShow = [](EditorWindowPtr window) -> int32_t* {
     ScoreWindowState* state = ScoreWindowStateOf(window);
@@ -67,6 +67,7 @@ void RegisterRegionClicks() {
 
 void RegisterScoreHooks() {
   RegisterScoreModelHooks();
+  RegisterScoreLayoutHooks();
   EditorHooks& hooks = EditorHooksTable();
   hooks.scoreChangeListener = ScoreChangeListener;
   hooks.transposeChordSymbol = TransposeChordSymbol;

@@ -24,7 +24,7 @@
 #include "song/launch_record.h"
 #include "song/launches.h"
 #include "song/notice_codes.h"
-#include "tests/score/notation_test_support.h"
+#include "tests/score/layout/notation_test_support.h"
 
 namespace orvandel::testing {
 namespace {

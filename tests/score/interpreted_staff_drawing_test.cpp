@@ -18,7 +18,7 @@
 #include "score/model/symbol_sets.h"
 #include "tests/host/gdi_test_util.h"
 #include "tests/score/display_list_drawing_support.h"
-#include "tests/score/notation_test_support.h"
+#include "tests/score/layout/notation_test_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -19,7 +19,7 @@
 #include "score/layout/staff_list_build.h"
 #include "score/model/score_symbol_cells.h"
 #include "song/event_cells.h"
-#include "tests/score/page_layout_support.h"
+#include "tests/score/layout/page_layout_support.h"
 #include "tests/score/score_window_view.h"
 
 namespace orvandel::testing {

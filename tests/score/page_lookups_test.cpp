@@ -8,7 +8,7 @@
 #include "score/draw/glyph_drawing.h"
 #include "score/edit/score_points.h"
 #include "score/window/page_numbers.h"
-#include "tests/score/page_layout_support.h"
+#include "tests/score/layout/page_layout_support.h"
 
 namespace orvandel::testing {
 namespace {

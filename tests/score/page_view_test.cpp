@@ -43,8 +43,8 @@
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
+#include "tests/score/layout/page_layout_support.h"
 #include "tests/score/model/text_event_support.h"
-#include "tests/score/page_layout_support.h"
 #include "tests/song/global_text_cells.h"
 
 namespace orvandel::testing {

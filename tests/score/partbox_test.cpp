@@ -27,7 +27,7 @@
 #include "song/event_cells.h"
 #include "song/signature_state.h"
 #include "song/undo.h"
-#include "tests/score/page_layout_support.h"
+#include "tests/score/layout/page_layout_support.h"
 #include "tests/score/score_window_view.h"
 
 namespace orvandel::testing {

@@ -42,8 +42,8 @@
 #include "song/song_layout.h"
 #include "song/undo.h"
 #include "song/value_change_services.h"
+#include "tests/score/layout/notation_test_support.h"
 #include "tests/score/model/text_event_support.h"
-#include "tests/score/notation_test_support.h"
 #include "tests/score/score_window_view.h"
 #include "tests/song/global_text_cells.h"
 

@@ -28,8 +28,8 @@
 #include "song/list_items.h"
 #include "song/notice_codes.h"
 #include "song/undo.h"
+#include "tests/score/layout/page_layout_support.h"
 #include "tests/score/model/text_event_support.h"
-#include "tests/score/page_layout_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include "score/draw/glyph_drawing.h"
 #include "score/edit/score_points.h"
 #include "score/model/clef_table.h"
-#include "tests/score/page_layout_support.h"
+#include "tests/score/layout/page_layout_support.h"
 #include "tests/score/score_window_view.h"
 
 namespace orvandel::testing {

@@ -23,7 +23,7 @@
 #include "score/window/score_draw_pass.h"
 #include "tests/host/gdi_test_util.h"
 #include "tests/score/display_list_drawing_support.h"
-#include "tests/score/notation_test_support.h"
+#include "tests/score/layout/notation_test_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -34,7 +34,7 @@
 #include "score/window/page_view_drawing.h"
 #include "score/window/score_printing.h"
 #include "score/window/score_window_core.h"
-#include "tests/score/page_layout_support.h"
+#include "tests/score/layout/page_layout_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -22,7 +22,7 @@
 #include "song/signature_sequence.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
-#include "tests/score/page_layout_support.h"
+#include "tests/score/layout/page_layout_support.h"
 
 namespace orvandel::testing {
 namespace {

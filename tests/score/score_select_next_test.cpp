@@ -20,7 +20,7 @@
 #include "song/launches.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "tests/score/page_layout_support.h"
+#include "tests/score/layout/page_layout_support.h"
 
 namespace orvandel::testing {
 namespace {

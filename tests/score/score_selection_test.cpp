@@ -38,8 +38,8 @@
 #include "song/song_header.h"
 #include "song/song_layout.h"
 #include "song/song_memory.h"
+#include "tests/score/layout/page_layout_support.h"
 #include "tests/score/model/text_event_support.h"
-#include "tests/score/page_layout_support.h"
 #include "tests/score/score_window_view.h"
 #include "tests/song/global_text_cells.h"
 

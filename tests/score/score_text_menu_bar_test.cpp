@@ -24,8 +24,8 @@
 #include "song/event_cells.h"
 #include "song/undo.h"
 #include "tests/forms/font_list_support.h"
+#include "tests/score/layout/notation_test_support.h"
 #include "tests/score/model/text_event_support.h"
-#include "tests/score/notation_test_support.h"
 
 namespace orvandel::testing {
 namespace {

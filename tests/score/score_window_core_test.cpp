@@ -43,7 +43,7 @@
 #include "song/song_header.h"
 #include "tests/forms/outline_drag_support.h"
 #include "tests/platform/editor_window_support.h"
-#include "tests/score/score_song_fixture.h"
+#include "tests/score/layout/score_song_fixture.h"
 
 namespace orvandel::testing {
 namespace {

@@ -39,7 +39,7 @@
 #include "song/sequences.h"
 #include "song/track_tables.h"
 #include "tests/platform/editor_window_support.h"
-#include "tests/score/score_song_fixture.h"
+#include "tests/score/layout/score_song_fixture.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel::testing {

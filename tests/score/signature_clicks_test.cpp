@@ -50,7 +50,7 @@
 #include "song/song_header.h"
 #include "song/undo.h"
 #include "tests/engine/windows/program_window_fixture.h"
-#include "tests/score/notation_test_support.h"
+#include "tests/score/layout/notation_test_support.h"
 
 namespace orvandel::testing {
 namespace {

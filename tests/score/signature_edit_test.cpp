@@ -19,7 +19,7 @@
 #include "song/signature_events.h"
 #include "song/signature_sequence.h"
 #include "song/song_layout.h"
-#include "tests/score/notation_test_support.h"
+#include "tests/score/layout/notation_test_support.h"
 
 namespace orvandel::testing {
 namespace {

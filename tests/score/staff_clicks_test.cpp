@@ -33,7 +33,7 @@
 #include "song/sequences.h"
 #include "song/song_header.h"
 #include "song/undo.h"
-#include "tests/score/page_layout_support.h"
+#include "tests/score/layout/page_layout_support.h"
 
 namespace orvandel::testing {
 namespace {

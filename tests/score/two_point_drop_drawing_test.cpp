@@ -29,7 +29,7 @@
 #include "song/undo.h"
 #include "tests/host/gdi_test_util.h"
 #include "tests/score/display_list_drawing_support.h"
-#include "tests/score/page_layout_support.h"
+#include "tests/score/layout/page_layout_support.h"
 
 namespace orvandel::testing {
 namespace {

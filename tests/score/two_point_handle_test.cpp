@@ -28,7 +28,7 @@
 #include "score/window/score_window_core.h"
 #include "song/change_queue.h"
 #include "song/undo.h"
-#include "tests/score/notation_test_support.h"
+#include "tests/score/layout/notation_test_support.h"
 #include "tests/score/score_window_view.h"
 
 namespace orvandel::testing {

@@ -7,7 +7,7 @@
 
 #include "song/midi_file_import.h"
 #include "song/song_header.h"
-#include "tests/score/notation_test_support.h"
+#include "tests/score/layout/notation_test_support.h"
 #include "tests/song/midi_test_files.h"
 
 namespace orvandel::testing {

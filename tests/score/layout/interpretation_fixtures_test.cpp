@@ -17,7 +17,7 @@
 #include "song/sequences.h"
 #include "song/signature_sequence.h"
 #include "song/song_header.h"
-#include "tests/score/notation_test_support.h"
+#include "tests/score/layout/notation_test_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include "score/layout/display_list_clearing.h"
 #include "score/layout/display_lists.h"
 #include "score/layout/linear_columns.h"
-#include "tests/score/notation_test_support.h"
+#include "tests/score/layout/notation_test_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/alerts.h"
 #include "score/layout/linear_columns.h"
 #include "score/layout/page_layout_builder.h"
-#include "tests/score/page_layout_support.h"
+#include "tests/score/layout/page_layout_support.h"
 
 namespace orvandel::testing {
 namespace {

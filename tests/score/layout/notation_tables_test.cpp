@@ -13,7 +13,7 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
-#include "tests/score/notation_test_support.h"
+#include "tests/score/layout/notation_test_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -15,7 +15,7 @@
 #include "score/model/score_window_record.h"
 #include "song/notice_codes.h"
 #include "tests/platform/editor_window_support.h"
-#include "tests/score/score_song_fixture.h"
+#include "tests/score/layout/score_song_fixture.h"
 
 namespace orvandel::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include "score/model/display_quantize.h"
 #include "score/model/key_naming.h"
 #include "song/signature_sequence.h"
-#include "tests/score/notation_test_support.h"
+#include "tests/score/layout/notation_test_support.h"
 
 namespace orvandel::testing {
 namespace {
