@@ -15,7 +15,7 @@
 #include "program_run.h"
 #include "scripted_run.h"
 #include "song_file_image.h"
-#include "tests/score/notation_checker.h"
+#include "tests/score/draw/notation_checker.h"
 
 // (A namespace of its own: the unity builds put the test files together.)
 namespace score_lyric_script_test {

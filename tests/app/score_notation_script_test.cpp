@@ -29,7 +29,7 @@
 #include "program_run.h"
 #include "scripted_run.h"
 #include "song_file_image.h"
-#include "tests/score/notation_checker.h"
+#include "tests/score/draw/notation_checker.h"
 #include "tests/song/midi_test_files.h"
 
 // (A namespace of its own: the unity builds put the test files together.)

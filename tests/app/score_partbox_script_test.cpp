@@ -22,7 +22,7 @@
 #include "song/song_header.h"
 #include "song/track_tables.h"
 #include "song_file_image.h"
-#include "tests/score/notation_checker.h"
+#include "tests/score/draw/notation_checker.h"
 
 namespace {
 

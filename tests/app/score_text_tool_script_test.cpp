@@ -28,7 +28,7 @@
 #include "host/user/window_constants.h"
 #include "program_run.h"
 #include "scripted_run.h"
-#include "tests/score/notation_checker.h"
+#include "tests/score/draw/notation_checker.h"
 
 // (A namespace of its own: the unity builds put the test files together.)
 namespace score_text_tool_script_test {

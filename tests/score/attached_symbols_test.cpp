@@ -16,7 +16,7 @@
 #include "score/edit/hit_region_clicks.h"
 #include "score/layout/current_staff.h"
 #include "song/event_cells.h"
-#include "tests/score/display_list_drawing_support.h"
+#include "tests/score/draw/display_list_drawing_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include "score/draw/display_list_drawing.h"
 #include "score/draw/drawing_pass.h"
 #include "score/edit/hit_region_clicks.h"
-#include "tests/score/display_list_drawing_support.h"
+#include "tests/score/draw/display_list_drawing_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "score/draw/glyph_drawing.h"
 #include "score/partbox/style_field_items.h"
-#include "tests/score/score_drawing_support.h"
+#include "tests/score/draw/score_drawing_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -15,7 +15,7 @@
 #include "score/model/global_format.h"
 #include "score/model/score_style_record.h"
 #include "song/event_cells.h"
-#include "tests/score/display_list_drawing_support.h"
+#include "tests/score/draw/display_list_drawing_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -17,7 +17,7 @@
 #include "score/edit/hit_region_clicks.h"
 #include "score/model/symbol_sets.h"
 #include "tests/host/gdi_test_util.h"
-#include "tests/score/display_list_drawing_support.h"
+#include "tests/score/draw/display_list_drawing_support.h"
 #include "tests/score/layout/notation_test_support.h"
 
 namespace orvandel::testing {

@@ -23,7 +23,7 @@
 #include "score/partbox/score_left_panel.h"
 #include "score/window/score_colors.h"
 #include "score/window/score_window_core.h"
-#include "tests/score/score_drawing_support.h"
+#include "tests/score/draw/score_drawing_support.h"
 
 namespace orvandel::testing {
 namespace {

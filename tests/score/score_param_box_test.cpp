@@ -14,7 +14,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
 #include "score/partbox/score_param_box.h"
-#include "tests/score/score_drawing_support.h"
+#include "tests/score/draw/score_drawing_support.h"
 
 namespace orvandel::testing {
 namespace {

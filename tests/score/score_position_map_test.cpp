@@ -22,7 +22,7 @@
 #include "score/model/symbol_sets.h"
 #include "score/window/score_draw_pass.h"
 #include "tests/host/gdi_test_util.h"
-#include "tests/score/display_list_drawing_support.h"
+#include "tests/score/draw/display_list_drawing_support.h"
 #include "tests/score/layout/notation_test_support.h"
 
 namespace orvandel::testing {

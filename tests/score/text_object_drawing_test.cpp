@@ -18,7 +18,7 @@
 #include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"
 #include "song/event_text.h"
-#include "tests/score/display_list_drawing_support.h"
+#include "tests/score/draw/display_list_drawing_support.h"
 #include "tests/score/model/text_event_support.h"
 
 namespace orvandel::testing {

@@ -28,7 +28,7 @@
 #include "song/event_cells.h"
 #include "song/undo.h"
 #include "tests/host/gdi_test_util.h"
-#include "tests/score/display_list_drawing_support.h"
+#include "tests/score/draw/display_list_drawing_support.h"
 #include "tests/score/layout/page_layout_support.h"
 
 namespace orvandel::testing {

@@ -15,7 +15,7 @@
 #include "score/layout/current_staff.h"
 #include "score/model/global_format.h"
 #include "song/event_cells.h"
-#include "tests/score/score_drawing_support.h"
+#include "tests/score/draw/score_drawing_support.h"
 
 namespace orvandel::testing {
 

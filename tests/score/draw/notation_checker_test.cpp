@@ -12,8 +12,8 @@
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/signature_drawing.h"
 #include "score/draw/thick_lines.h"
-#include "tests/score/display_list_drawing_support.h"
-#include "tests/score/notation_checker.h"
+#include "tests/score/draw/display_list_drawing_support.h"
+#include "tests/score/draw/notation_checker.h"
 
 namespace orvandel::testing {
 namespace {

@@ -24,7 +24,7 @@
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
-#include "tests/score/display_list_drawing_support.h"
+#include "tests/score/draw/display_list_drawing_support.h"
 #include "tests/song/song_fixture.h"
 
 namespace orvandel::testing {

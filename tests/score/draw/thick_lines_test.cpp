@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "score/draw/thick_lines.h"
-#include "tests/score/score_drawing_support.h"
+#include "tests/score/draw/score_drawing_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/bitmap_drawing.h"
 #include "platform/editor_window_record.h"
 #include "platform/font_cache.h"
-#include "tests/score/score_drawing_support.h"
+#include "tests/score/draw/score_drawing_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -16,7 +16,7 @@
 #include "score/draw/tie_drawing.h"
 #include "score/layout/current_staff.h"
 #include "score/model/global_format.h"
-#include "tests/score/display_list_drawing_support.h"
+#include "tests/score/draw/display_list_drawing_support.h"
 
 namespace orvandel::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "host/gdi/png.h"
-#include "tests/score/score_drawing_support.h"
+#include "tests/score/draw/score_drawing_support.h"
 #include "tools/symbolgen/glyph_table.h"
 
 namespace orvandel::testing {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "score/draw/outline_shapes.h"
-#include "tests/score/score_drawing_support.h"
+#include "tests/score/draw/score_drawing_support.h"
 
 namespace orvandel::testing {
 namespace {

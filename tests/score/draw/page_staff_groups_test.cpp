@@ -10,7 +10,7 @@
 #include "score/layout/page_layout.h"
 #include "score/layout/page_layout_records.h"
 #include "score/layout/page_lookups.h"
-#include "tests/score/display_list_drawing_support.h"
+#include "tests/score/draw/display_list_drawing_support.h"
 
 namespace orvandel::testing {
 namespace {
