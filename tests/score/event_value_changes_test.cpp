@@ -37,6 +37,9 @@ class ValueChangeTest : public testing::EventSongFixture {
   }
   void TearDown() override {
     host::InjectKey(host::VK_CONTROL, false);
+    // The drag answers and options a case set go back to the defaults the
+    // other tests read.
+    SetValueChangeServicesForTesting({});
     EventSongFixture::TearDown();
   }
   void HoldCtrl(bool down) { host::InjectKey(host::VK_CONTROL, down); }

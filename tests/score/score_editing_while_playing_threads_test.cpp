@@ -33,6 +33,7 @@
 #include "score/layout/staff_line_record.h"
 #include "score/layout/staff_list_build.h"
 #include "score/model/global_format.h"
+#include "score/model/score_relayout_flags.h"
 #include "score/model/score_styles.h"
 #include "score/model/score_window_record.h"
 #include "score/model/style_caches.h"
@@ -68,6 +69,8 @@ class ScoreEditingWhilePlayingTest : public PlaybackFixture {
     WorkingFormat().SetNotationOptions(0);
     WorkingFormat().SetDisplayOptions(0);
     BeginInterpretationRefresh();
+    // No style pass left pending by an earlier test's style change.
+    SetStylePassFlags(0);
     ResetUndoForTesting();
     ResetClipboardForTesting();
     ResetScoreChangesForTesting();
