@@ -5,7 +5,9 @@
 //
 // The layers below include none of the upper headers: they call through
 // this table, which RegisterScoreHooks (score/window/score_hook_registration.h)
-// fills at start; the program's start-up and every test executable run it.
+// fills at start, the layout's own slot through the layout's registration
+// (RegisterScoreLayoutHooks, which it runs); the program's start-up and
+// every test executable of the score and above run it.
 // Until a routine is registered its slot does nothing: no lists to empty,
 // no window to show a position in, no text being edited, no frame.
 // The hit regions' click routines are not here: the drawing's region

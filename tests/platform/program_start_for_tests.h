@@ -3,10 +3,11 @@
 // that the fixture fills what its executable links.  The executables of
 // the windows layer fill the windows' and the lower layers' hook tables, the
 // document types and the program hook slots of the windows; that of the
-// editors those and the editors' hook registrations; that of the score
-// every layer's hook registrations with the windows' document types and
-// program hook slots; those of the program everything the program's
-// start-up fills.
+// editors those and the editors' hook registrations (and that of the
+// score's model those and the model's registration; those of the score's
+// layout and drawing, the layout's too); that of the score every layer's
+// hook registrations with the windows' document types and program hook
+// slots; that of the program everything the program's start-up fills.
 // User-interface thread only.
 #pragma once
 
