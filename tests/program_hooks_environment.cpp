@@ -5,8 +5,8 @@
 // same tables through the layers' registrations, without app/
 // (tests/score_layer_hooks_environment.cpp), that of the editors layer only
 // the tables and slots of the editors and below
-// (tests/editor_layer_hooks_environment.cpp), those of the windows layer
-// only the windows' and below (tests/window_layer_hooks_environment.cpp);
+// (tests/layer_hooks_environment.cpp, level 2), those of the windows layer
+// only the windows' and below (tests/layer_hooks_environment.cpp, level 1);
 // those of the lower layers leave every table at its defaults but their own
 // layer's.
 #include <gtest/gtest.h>
